@@ -1,0 +1,37 @@
+# make run [MOVIE=clip.mp4]   install what is missing, build, start Reelview
+# make test                   install what is missing, build, run every test
+BUILD ?= build
+JOBS ?= $(shell nproc)
+PACKAGES = build-essential cmake ninja-build pkg-config \
+           qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools \
+           libmpv-dev libcurl4-openssl-dev \
+           ffmpeg xvfb xauth imagemagick x11-utils xdotool
+SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all install-deps configure build run test clean
+
+all: build
+
+install-deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:" $$missing; \
+	  $(SUDO) apt-get update -q && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q $$missing; \
+	fi
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+configure: install-deps $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/reelview $(MOVIE)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Who Reelview is and where its files live; set once by the build.
+namespace Platform {
+
+QString applicationName();
+QString creatorCode();
+int majorVersion();
+int minorVersion();
+// The maker's web-site host: Help pages, the About window's address line, the update request.
+QString webHost();
+// Where Reelview's data (translations, pictures) lives: <prefix>/share/reelview when installed,
+// the build tree's share/reelview when run from there.
+QString dataFolder();
+// The user's preferences folder (XDG config), created 0700 when missing; empty when it can't be had.
+QString preferencesFolder();
+// Tests point the preferences folder elsewhere; an empty text restores the real one.
+void setPreferencesFolderOverride(const QString &folder);
+
+} // namespace Platform

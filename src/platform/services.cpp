@@ -1,0 +1,76 @@
+#include "platform/services.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QUrl>
+#include <QWidget>
+
+namespace Platform {
+
+namespace {
+
+QWidget *activeTopLevel()
+{
+    if (QWidget *w = QApplication::activeWindow())
+        return w;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows)
+        if (w->isVisible() && w->isWindow() && !w->inherits("QMenu"))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+Services &Services::instance()
+{
+    static Services services = [] {
+        Services s;
+        s.reset();
+        return s;
+    }();
+    return services;
+}
+
+void Services::reset()
+{
+    messageBox = [](const QString &text) {
+        QMessageBox box(activeTopLevel());
+        box.setWindowTitle(QGuiApplication::applicationDisplayName());
+        box.setIcon(QMessageBox::NoIcon);
+        box.setText(text);
+        box.setTextFormat(Qt::PlainText);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+    };
+    beep = [] { QApplication::beep(); };
+    bringToFront = [] {
+        if (QWidget *w = activeTopLevel()) {
+            w->raise();
+            w->activateWindow();
+        }
+    };
+    openFileDialog = [](const QStringList &nameFilters) -> std::optional<QString> {
+        QFileDialog dialog(activeTopLevel());
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters(nameFilters);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().constFirst();
+    };
+    showUrl = [](const QString &address) { QDesktopServices::openUrl(QUrl::fromUserInput(address)); };
+    pointerPosition = [] { return QCursor::pos(); };
+    obscureCursor = [] {
+        // A blank override cursor until the next mouse move, which the application's event
+        // filter turns back (see App).
+        if (!QGuiApplication::overrideCursor())
+            QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    };
+    frontmost = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
+}
+
+} // namespace Platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace Platform {
+
+// The desktop services Reelview asks for, each replaceable so a test can record what a person
+// would have seen instead of waiting for one. The defaults talk to the real desktop.
+struct Services {
+    // Modal: returns when the person dismisses the box.
+    std::function<void(const QString &text)> messageBox;
+    std::function<void()> beep;
+    // Brings the application to the front (raise and activate its active window).
+    std::function<void()> bringToFront;
+    // Modal open-file dialog; nullopt when cancelled.
+    std::function<std::optional<QString>(const QStringList &nameFilters)> openFileDialog;
+    std::function<void(const QString &address)> showUrl;
+    // Pointer position in global screen coordinates.
+    std::function<QPoint()> pointerPosition;
+    // Hides the pointer until the mouse next moves.
+    std::function<void()> obscureCursor;
+    // Whether Reelview is the active application.
+    std::function<bool()> frontmost;
+
+    static Services &instance();
+    // Puts every service back to the real desktop's.
+    void reset();
+};
+
+} // namespace Platform

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/documentwindow.h"
+
+#include <QString>
+
+namespace Platform {
+class MoviePlayer;
+class Timer;
+} // namespace Platform
+
+// The one movie window: holds the movie player and the two timers that hide the menu bar in
+// full screen and the pointer when it rests. Created hidden on first use of instance().
+class MainWindow : public Platform::DocumentWindow {
+    Q_OBJECT
+public:
+    // The single instance, created (and its Open event run) on the first call; never shown here.
+    static MainWindow *instance();
+    // Only while no window exists yet or after it was destroyed: nullptr instead of creating one.
+    static MainWindow *existingInstance();
+    ~MainWindow() override;
+
+    Platform::MoviePlayer *MainMoviePlayer() const { return mainMoviePlayer_; }
+    Platform::Timer *MainTimer() const { return mainTimer_; }
+    Platform::Timer *SecondTimer() const { return secondTimer_; }
+
+    void MainTimer_Action(Platform::Timer &timer);
+    void SecondTimer_Action(Platform::Timer &timer);
+
+    // Every way of opening a movie ends here; an empty path stands for "no file".
+    void loadMovie(const QString &file);
+    void fitPlayerToWindow();
+    void applyDisplayMode();
+
+    // The menu commands, bound by item name; each returns false.
+    bool FileOpen_Action();
+    bool MoviePlay_Action();
+    bool MovieStop_Action();
+    bool MovieBeginning_Action();
+    bool SizeFullScreenWindow_Action();
+    bool SizeEnlarge_Action();
+    bool SizeReduce_Action();
+    bool VolumeIncrease_Action();
+    bool VolumeDecrease_Action();
+    bool MovieShowHideController_Action();
+    bool MovieEnd_Action();
+    bool MovieIncreaseRate_Action();
+    bool MovieDecreaseRate_Action();
+    bool MovieResetRate_Action();
+    bool VolumeMaximum_Action();
+    bool MovieReverse_Action();
+    bool SizeRestoreProportions_Action();
+    bool SizeIncreaseWidth_Action();
+    bool SizeDecreaseWidth_Action();
+    bool SizeIncreaseHeight_Action();
+    bool SizeDecreaseHeight_Action();
+    bool VolumeMute_Action();
+    bool SizeRestoreSize_Action();
+
+    // Natural size of the movie held; 320 x 200 while none.
+    int baseMovieWidth() const;
+    int baseMovieHeight() const;
+
+    static QString FileNotExistMessage();
+    static QString FileNotOpenedMessage();
+
+    // Also public so the menus' aboutToShow can raise it.
+    void Event_EnableMenuItems() override;
+
+protected:
+    void Event_Close() override;
+    void Event_DropObject(const QString &localFile) override;
+    void Event_Resized() override;
+    void Event_Resizing() override;
+
+private:
+    MainWindow();
+    void Event_Open();
+    void AddMenuHandlers();
+
+    Platform::MoviePlayer *mainMoviePlayer_ = nullptr;
+    Platform::Timer *mainTimer_ = nullptr;
+    Platform::Timer *secondTimer_ = nullptr;
+    int previousMouseX_ = 0;
+    int previousMouseY_ = 0;
+};
