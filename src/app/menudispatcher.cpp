@@ -25,15 +25,19 @@ void MenuDispatcher::clearWindowHandlers()
 
 bool MenuDispatcher::dispatch(const QString &name)
 {
+    // One guard around both: a handler that throws ends the command, as any event handler's
+    // exception ends its event, and the application's handler does not run after it.
     // Copies: a handler may register or clear handlers while it runs.
-    if (const auto it = window_.constFind(name); it != window_.cend()) {
-        const Handler handler = it.value();
-        if (Platform::runGuardedBool(handler))
-            return true;
-    }
-    if (const auto it = application_.constFind(name); it != application_.cend()) {
-        const Handler handler = it.value();
-        return Platform::runGuardedBool(handler);
-    }
-    return false;
+    return Platform::runGuardedBool([this, &name] {
+        if (const auto it = window_.constFind(name); it != window_.cend()) {
+            const Handler handler = it.value();
+            if (handler())
+                return true;
+        }
+        if (const auto it = application_.constFind(name); it != application_.cend()) {
+            const Handler handler = it.value();
+            return handler();
+        }
+        return false;
+    });
 }

@@ -3,26 +3,33 @@
 #include "platform/appidentity.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QTranslator>
 
 namespace Platform {
 
 QString localizedText(const char *key, const QString &englishDefault)
 {
-    // Id-based lookup answers with the id itself when no catalogue knows it.
+    // Id-based lookup answers with the id itself when no catalogue knows it; an entry left
+    // empty in a catalogue counts as missing too, so a caption never goes blank.
     const QString text = qtTrId(key);
-    return text == QLatin1String(key) ? englishDefault : text;
+    if (text.isEmpty() || text == QLatin1String(key))
+        return englishDefault;
+    return text;
 }
 
-void installTranslations()
+bool installTranslations(const QLocale &locale, const QString &folder)
 {
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QLocale(), QStringLiteral("reelview"), QStringLiteral("_"),
-                         dataFolder() + QStringLiteral("/translations")))
-        QCoreApplication::installTranslator(translator);
-    else
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    const QString directory = folder.isEmpty() ? dataFolder() + QStringLiteral("/translations") : folder;
+    auto *translator = new QTranslator(app);
+    if (!translator->load(locale, QStringLiteral("reelview"), QStringLiteral("_"), directory)) {
         delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
 }
 
 } // namespace Platform

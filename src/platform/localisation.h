@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 namespace Platform {
 
-// The localised text for key ("Owner.ConstantName"), or englishDefault when the installed
-// catalogue has none. Read afresh on every call: nothing is cached.
+// The localised text for key ("Owner.ConstantName"), or englishDefault when no installed
+// catalogue has an entry for the key. Read afresh on every call: nothing is cached.
 QString localizedText(const char *key, const QString &englishDefault);
 
-// Loads the catalogue for the user's locale from the data folder's translations, if there is one.
-void installTranslations();
+// Installs the catalogue "reelview_<language>.qm" that best fits locale (its UI languages in
+// order, each also without its country) from folder, by default the data folder's
+// "translations". True when one was found and installed; without one every text stays English.
+bool installTranslations(const QLocale &locale = QLocale(), const QString &folder = {});
 
 } // namespace Platform

@@ -1,0 +1,172 @@
+#include "app/app.h"
+
+#include "app/menu.h"
+#include "platform/appidentity.h"
+#include "platform/exception.h"
+#include "platform/services.h"
+#include "player/mainwindow.h"
+#include "prefs/preferencesmodule.h"
+
+#include <QMouseEvent>
+#include <QThread>
+
+#include <clocale>
+#include <typeinfo>
+
+namespace {
+App *registeredApp = nullptr;
+}
+
+App::App(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // Qt takes the locale from the environment; libmpv refuses to work unless numbers use ".".
+    std::setlocale(LC_NUMERIC, "C");
+    setApplicationName(Platform::applicationName());
+    setApplicationDisplayName(Platform::applicationName());
+    setApplicationVersion(QStringLiteral("%1.%2").arg(Platform::majorVersion()).arg(Platform::minorVersion()));
+    setDesktopFileName(QStringLiteral("reelview"));
+    Platform::setUnhandledExceptionHandler([this](const std::exception *error) { Event_UnhandledException(error); });
+    connect(this, &QCoreApplication::aboutToQuit, this, [this] { Platform::runGuarded([this] { Event_Close(); }); });
+}
+
+App::~App()
+{
+    Platform::setUnhandledExceptionHandler({});
+    if (registeredApp == this)
+        registeredApp = nullptr;
+}
+
+App *App::instance()
+{
+    return registeredApp;
+}
+
+void App::registerAsApplicationObject()
+{
+    registeredApp = this;
+}
+
+void App::displayMessage(const QString &text)
+{
+    auto &services = Platform::Services::instance();
+    services.bringToFront();
+    services.beep();
+    services.messageBox(text);
+}
+
+void App::quitApplication()
+{
+    MainWindow *window = MainWindow::instance();
+    if (!window)
+        throw Platform::NilObjectException();
+    window->close();
+}
+
+void App::Event_Open()
+{
+    PreferencesModule::loadPreferences();
+    MainWindow *window = MainWindow::instance();
+    if (!window)
+        throw Platform::NilObjectException();
+    window->show();
+}
+
+void App::Event_OpenDocument(const QString &file)
+{
+    MainWindow *window = MainWindow::instance();
+    if (!window)
+        throw Platform::NilObjectException();
+    window->show();
+    MainWindow::instance()->loadMovie(file);
+}
+
+void App::Event_Close()
+{
+    PreferencesModule::savePreferences();
+}
+
+bool App::Event_HandleAppleEvent(const QString &eventClass, const QString &eventID)
+{
+    if (eventClass == QLatin1String("aevt") && eventID == QLatin1String("quit")) {
+        quitApplication();
+        return true;
+    }
+    return false;
+}
+
+QString App::unhandledExceptionReport(const std::exception *error)
+{
+    const QString heading = QStringLiteral("Unhandled exception");
+    if (!error)
+        return heading;
+    const QString eol = QStringLiteral("\n");
+    const auto *own = dynamic_cast<const Platform::RuntimeException *>(error);
+    const QString typeName = own ? own->typeName() : Platform::demangledName(typeid(*error).name());
+    const int number = own ? own->errorNumber() : 0;
+    const QString message = own ? own->message() : QString::fromLocal8Bit(error->what());
+    const QStringList stack = own ? own->stack() : QStringList();
+
+    QString report = QStringLiteral("Type: ") + typeName;
+    report += eol + QStringLiteral("Number: ") + QString::number(number);
+    if (!message.isEmpty())
+        report += eol + QStringLiteral("Message: ") + message;
+    for (qsizetype i = 0; i <= std::min<qsizetype>(3, stack.size() - 1); ++i) {
+        report += eol + (i == 0 ? QStringLiteral("Stack: ") : QStringLiteral("- ")) + stack.at(i);
+        QThread::yieldCurrentThread();
+    }
+    return heading + eol + report;
+}
+
+bool App::Event_UnhandledException(const std::exception *error)
+{
+    displayMessage(unhandledExceptionReport(error));
+    return true;
+}
+
+bool App::HelpDocumentation_Action()
+{
+    Platform::Services::instance().showUrl(Platform::webHost() + QStringLiteral("/contentsgrid.php"));
+    return true;
+}
+
+bool App::HelpTranslate_Action()
+{
+    Platform::Services::instance().showUrl(Platform::webHost() + QStringLiteral("/translate.php"));
+    return true;
+}
+
+bool App::HelpContact_Action()
+{
+    Platform::Services::instance().showUrl(Platform::webHost() + QStringLiteral("/contacts.php"));
+    return true;
+}
+
+bool App::HelpWebsite_Action()
+{
+    Platform::Services::instance().showUrl(Platform::webHost());
+    return true;
+}
+
+bool App::AppleQuit_Action()
+{
+    quitApplication();
+    return true;
+}
+
+// The About and Preferences windows come with the auxiliary windows; until then the commands
+// are handled and show nothing.
+bool App::AppleAbout_Action() { return true; }
+bool App::ApplePreferences_Action() { return true; }
+
+bool App::notify(QObject *receiver, QEvent *event)
+{
+    // The pointer hidden while it rested comes back with the first move.
+    if (event->type() == QEvent::MouseMove && overrideCursor() && overrideCursor()->shape() == Qt::BlankCursor)
+        restoreOverrideCursor();
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        Platform::reportCurrentException();
+        return false;
+    }
+}

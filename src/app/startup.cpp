@@ -1,0 +1,62 @@
+#include "app/startup.h"
+
+#include "app/app.h"
+#include "app/filetypes.h"
+#include "app/menu.h"
+#include "app/menudispatcher.h"
+#include "platform/exception.h"
+#include "platform/localisation.h"
+
+#include <QTimer>
+
+namespace {
+
+void NewAppInstance(App &app)
+{
+    app.setMenuBar(Menu::instance());
+    app.registerAsApplicationObject();
+}
+
+void ApplicationAddMenuHandlers()
+{
+    App *app = App::instance();
+    if (!app)
+        throw Platform::NilObjectException();
+    struct Binding {
+        const char *name;
+        bool (App::*handler)();
+    };
+    static const Binding bindings[] = {
+        {"HelpDocumentation", &App::HelpDocumentation_Action},
+        {"HelpTranslate", &App::HelpTranslate_Action},
+        {"AppleAbout", &App::AppleAbout_Action},
+        {"AppleQuit", &App::AppleQuit_Action},
+        {"HelpContact", &App::HelpContact_Action},
+        {"HelpWebsite", &App::HelpWebsite_Action},
+        {"ApplePreferences", &App::ApplePreferences_Action},
+    };
+    for (const Binding &b : bindings) {
+        const auto handler = b.handler;
+        MenuDispatcher::instance().registerApplicationHandler(QString::fromLatin1(b.name),
+                                                              [app, handler] { return (app->*handler)(); });
+    }
+}
+
+} // namespace
+
+void Startup(App &app)
+{
+    Platform::installTranslations();
+    FileTypes::Initialize();
+    NewAppInstance(app);
+    ApplicationAddMenuHandlers();
+}
+
+void queueLaunchEvents(App &app, const QStringList &files)
+{
+    QTimer::singleShot(0, &app, [&app, files] {
+        Platform::runGuarded([&app] { app.Event_Open(); });
+        for (const QString &file : files)
+            Platform::runGuarded([&app, file] { app.Event_OpenDocument(file); });
+    });
+}

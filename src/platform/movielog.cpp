@@ -1,0 +1,3 @@
+#include "platform/movielog.h"
+
+Q_LOGGING_CATEGORY(lcMovie, "reelview.movie", QtWarningMsg)

@@ -1,0 +1,276 @@
+#include "player/mainwindow.h"
+
+#include "app/app.h"
+#include "app/filetypes.h"
+#include "app/menu.h"
+#include "app/menudispatcher.h"
+#include "platform/appidentity.h"
+#include "platform/exception.h"
+#include "platform/localisation.h"
+#include "platform/movieplayer.h"
+#include "platform/services.h"
+#include "platform/timer.h"
+#include "prefs/preferencesmodule.h"
+
+#include <QFileInfo>
+
+#include <cstdint>
+
+namespace {
+
+MainWindow *theWindow = nullptr;
+
+App *requireApp()
+{
+    App *app = App::instance();
+    if (!app)
+        throw Platform::NilObjectException();
+    return app;
+}
+
+// Truncating 32-bit division, as every layout halves and scales.
+std::int32_t div32(std::int64_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(a / b);
+}
+
+} // namespace
+
+MainWindow *MainWindow::instance()
+{
+    if (!theWindow) {
+        theWindow = new MainWindow;
+        theWindow->Event_Open();
+    }
+    return theWindow;
+}
+
+MainWindow *MainWindow::existingInstance()
+{
+    return theWindow;
+}
+
+MainWindow::MainWindow()
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setTitle(QString());
+
+    mainMoviePlayer_ = new Platform::MoviePlayer(content());
+    mainMoviePlayer_->setObjectName(QStringLiteral("MainMoviePlayer"));
+    mainMoviePlayer_->setGeometry(0, 0, 320, 200);
+    mainMoviePlayer_->setVisible(false);
+
+    mainTimer_ = new Platform::Timer(this);
+    mainTimer_->setObjectName(QStringLiteral("MainTimer"));
+    mainTimer_->action = [this](Platform::Timer &timer) { MainTimer_Action(timer); };
+    mainTimer_->setPeriod(100);
+    mainTimer_->setMode(Platform::Timer::ModeMultiple);
+
+    secondTimer_ = new Platform::Timer(this);
+    secondTimer_->setObjectName(QStringLiteral("SecondTimer"));
+    secondTimer_->action = [this](Platform::Timer &timer) { SecondTimer_Action(timer); };
+    secondTimer_->setPeriod(5000);
+    secondTimer_->setMode(Platform::Timer::ModeMultiple);
+
+    if (App *app = App::instance(); app && app->menuBar())
+        setMenuBar(app->menuBar());
+
+    AddMenuHandlers();
+}
+
+MainWindow::~MainWindow()
+{
+    MenuDispatcher::instance().clearWindowHandlers();
+    // The menu bar belongs to the application and outlives this window.
+    if (menuBar())
+        menuBar()->setParent(nullptr);
+    if (theWindow == this)
+        theWindow = nullptr;
+}
+
+void MainWindow::AddMenuHandlers()
+{
+    struct Binding {
+        const char *name;
+        bool (MainWindow::*handler)();
+    };
+    static const Binding bindings[] = {
+        {"FileOpen", &MainWindow::FileOpen_Action},
+        {"MoviePlay", &MainWindow::MoviePlay_Action},
+        {"MovieStop", &MainWindow::MovieStop_Action},
+        {"MovieBeginning", &MainWindow::MovieBeginning_Action},
+        {"SizeFullScreenWindow", &MainWindow::SizeFullScreenWindow_Action},
+        {"SizeEnlarge", &MainWindow::SizeEnlarge_Action},
+        {"SizeReduce", &MainWindow::SizeReduce_Action},
+        {"VolumeIncrease", &MainWindow::VolumeIncrease_Action},
+        {"VolumeDecrease", &MainWindow::VolumeDecrease_Action},
+        {"MovieShowHideController", &MainWindow::MovieShowHideController_Action},
+        {"MovieEnd", &MainWindow::MovieEnd_Action},
+        {"MovieIncreaseRate", &MainWindow::MovieIncreaseRate_Action},
+        {"MovieDecreaseRate", &MainWindow::MovieDecreaseRate_Action},
+        {"MovieResetRate", &MainWindow::MovieResetRate_Action},
+        {"VolumeMaximum", &MainWindow::VolumeMaximum_Action},
+        {"MovieReverse", &MainWindow::MovieReverse_Action},
+        {"SizeRestoreProportions", &MainWindow::SizeRestoreProportions_Action},
+        {"SizeIncreaseWidth", &MainWindow::SizeIncreaseWidth_Action},
+        {"SizeDecreaseWidth", &MainWindow::SizeDecreaseWidth_Action},
+        {"SizeIncreaseHeight", &MainWindow::SizeIncreaseHeight_Action},
+        {"SizeDecreaseHeight", &MainWindow::SizeDecreaseHeight_Action},
+        {"VolumeMute", &MainWindow::VolumeMute_Action},
+        {"SizeRestoreSize", &MainWindow::SizeRestoreSize_Action},
+    };
+    auto &dispatcher = MenuDispatcher::instance();
+    for (const Binding &b : bindings) {
+        const auto handler = b.handler;
+        dispatcher.registerWindowHandler(QString::fromLatin1(b.name), [this, handler] { return (this->*handler)(); });
+    }
+}
+
+void MainWindow::Event_Open()
+{
+    requireApp();
+    setTitle(Platform::applicationName());
+    applyDisplayMode();
+    acceptFileDrop(true);
+}
+
+void MainWindow::Event_Close()
+{
+    // The window never refuses to close; quitting runs App's Close event.
+    QCoreApplication::exit(0);
+}
+
+void MainWindow::Event_DropObject(const QString &localFile)
+{
+    if (!localFile.isEmpty())
+        loadMovie(localFile);
+}
+
+void MainWindow::Event_Resized() { fitPlayerToWindow(); }
+void MainWindow::Event_Resizing() { fitPlayerToWindow(); }
+
+void MainWindow::fitPlayerToWindow()
+{
+    mainMoviePlayer_->setLeft(0);
+    mainMoviePlayer_->setTop(0);
+    mainMoviePlayer_->setWidth(width());
+    mainMoviePlayer_->setHeight(height());
+}
+
+void MainWindow::MainTimer_Action(Platform::Timer &)
+{
+    auto &services = Platform::Services::instance();
+    std::int32_t h = menuBarHeight();
+    const std::int32_t y = services.pointerPosition().y();
+    bool hide = false;
+    if (h < y) {
+        const std::int32_t t = top();
+        h = menuBarHeight();
+        hide = t < h;
+    }
+    setMenuBarVisible(!hide);
+}
+
+void MainWindow::SecondTimer_Action(Platform::Timer &)
+{
+    auto &services = Platform::Services::instance();
+    const QPoint pointer = services.pointerPosition();
+    const std::int32_t x = pointer.x();
+    const std::int32_t y = pointer.y();
+    if (x == previousMouseX_ && y == previousMouseY_) {
+        if (services.frontmost()) {
+            services.obscureCursor();
+            setResizable(false);
+        }
+    } else {
+        previousMouseX_ = x;
+        previousMouseY_ = y;
+        setResizable(true);
+    }
+}
+
+QString MainWindow::FileNotExistMessage()
+{
+    return Platform::localizedText("MainWindow.FileNotExistMessage", QStringLiteral("The file does not exist."));
+}
+
+QString MainWindow::FileNotOpenedMessage()
+{
+    return Platform::localizedText("MainWindow.FileNotOpenedMessage",
+                                   QStringLiteral("The file \"%FILENAME%\" could not be opened as a movie."));
+}
+
+bool MainWindow::FileOpen_Action()
+{
+    const auto chosen = Platform::Services::instance().openFileDialog(FileTypes::nameFiltersFor(FileTypes::All()));
+    if (chosen)
+        loadMovie(*chosen);
+    return false;
+}
+
+int MainWindow::baseMovieWidth() const
+{
+    const auto movie = mainMoviePlayer_->movie();
+    return movie ? movie->baseMovieWidth() : 320;
+}
+
+int MainWindow::baseMovieHeight() const
+{
+    const auto movie = mainMoviePlayer_->movie();
+    return movie ? movie->baseMovieHeight() : 200;
+}
+
+void MainWindow::loadMovie(const QString &file)
+{
+    const QFileInfo info(file);
+    if (file.isEmpty() || !info.exists()) {
+        requireApp()->displayMessage(FileNotExistMessage());
+        return;
+    }
+    // Assigned before it is tested: a file that is no movie leaves the player empty.
+    mainMoviePlayer_->setMovie(Platform::Movie::openAsMovie(info.absoluteFilePath()));
+    if (!mainMoviePlayer_->movie()) {
+        QString message = FileNotOpenedMessage();
+        const qsizetype at = message.indexOf(QStringLiteral("%FILENAME%"));
+        if (at >= 0)
+            message.replace(at, 10, info.fileName());
+        requireApp()->displayMessage(message);
+        return;
+    }
+    setTitle(info.fileName());
+    applyDisplayMode();
+    mainMoviePlayer_->setVisible(true);
+    if (PreferencesModule::automaticPlay_)
+        mainMoviePlayer_->play();
+}
+
+void MainWindow::applyDisplayMode()
+{
+    switch (PreferencesModule::display_) {
+    case 0: // fullScreenWithoutProportions
+        setFullScreen(true);
+        fitPlayerToWindow();
+        break;
+    case 1: { // fullScreenWithProportions
+        setFullScreen(true);
+        mainMoviePlayer_->setLeft(0);
+        mainMoviePlayer_->setWidth(width());
+        const std::int32_t w0 = baseMovieWidth();
+        // A movie without a picture has no proportions: keep the player's height as it is.
+        if (w0 != 0)
+            mainMoviePlayer_->setHeight(div32(std::int64_t(mainMoviePlayer_->width()) * baseMovieHeight(), w0));
+        mainMoviePlayer_->setTop(div32(std::int64_t(mainScreenHeight()) - mainMoviePlayer_->height(), 2));
+        break;
+    }
+    case 2: // windowWithProportions
+        setFullScreen(false);
+        setLeft(div32(std::int64_t(mainScreenWidth()) - baseMovieWidth(), 2));
+        setTop(div32(std::int64_t(mainScreenHeight()) - baseMovieHeight(), 2));
+        setWidth(baseMovieWidth());
+        setHeight(baseMovieHeight());
+        fitPlayerToWindow();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QObject;
+
+class App;
+
+// Shared helpers for Reelview's tests.
+namespace TestSupport {
+
+// A generated fixture movie by file name (see make_media.sh).
+QString mediaPath(const QString &name);
+
+// Replaces the desktop services with recorders for the lifetime of the object: message boxes,
+// beeps, front requests and opened addresses are recorded; the open-file dialog answers with
+// dialogAnswer (nullopt: cancelled).
+class RecordingServices {
+public:
+    RecordingServices();
+    ~RecordingServices();
+    RecordingServices(const RecordingServices &) = delete;
+    RecordingServices &operator=(const RecordingServices &) = delete;
+
+    QStringList messages;
+    QStringList urls;
+    int beeps = 0;
+    int frontRequests = 0;
+    int dialogsShown = 0;
+    QStringList lastDialogFilters;
+    std::optional<QString> dialogAnswer;
+    // The order in which front, beep and box happened ("front", "beep", "box").
+    QStringList calls;
+};
+
+// The size of the offscreen main screen this run was started with.
+int screenWidth();
+int screenHeight();
+
+// A test program with Reelview's real application object, started as the program starts it
+// (file types, menu bar, application handlers) and with its preference folder in a temporary
+// folder, never the user's.
+int runWithApp(int argc, char **argv, QObject *testObject);
+
+} // namespace TestSupport
+
+#define REELVIEW_TEST_MAIN(TestClass)                                                              \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        TestClass test;                                                                            \
+        return TestSupport::runWithApp(argc, argv, &test);                                         \
+    }
