@@ -94,14 +94,22 @@ void loadFile(const QString &file)
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return;
-    const QByteArray content = in.read(maximumFileSize + 1);
-    if (in.error() != QFileDevice::NoError) {
-        qCWarning(lcPrefs) << "could not read" << file << in.errorString();
-        return;
-    }
-    if (content.size() > maximumFileSize) {
-        qCWarning(lcPrefs) << file << "is larger than a preference file can be; ignored";
-        return;
+    // Read in pieces rather than by the file's reported size, which can be wrong or change.
+    QByteArray content;
+    char piece[64 * 1024];
+    for (;;) {
+        const qint64 count = in.read(piece, sizeof piece);
+        if (count < 0) {
+            qCWarning(lcPrefs) << "could not read" << file << in.errorString();
+            return;
+        }
+        if (count == 0)
+            break;
+        content.append(piece, count);
+        if (content.size() > maximumFileSize) {
+            qCWarning(lcPrefs) << file << "is larger than a preference file can be; ignored";
+            return;
+        }
     }
     if (!dictionary_)
         dictionary_.emplace();

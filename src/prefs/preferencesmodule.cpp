@@ -132,13 +132,15 @@ void savePreferences()
         QStringLiteral("AUTOMATICPLAY = ") + getStringFromBoolean(automaticPlay_),
         QStringLiteral("CHECKFORUPDATE = ") + getStringFromBoolean(checkForUpdate_),
     };
+    bool written = true;
     for (const QString &line : lines) {
         const QByteArray bytes = line.toLatin1() + '\n';
-        if (out.write(bytes) != bytes.size()) {
-            out.cancelWriting();
-            break;
-        }
+        written = written && out.write(bytes) == bytes.size();
     }
+    // Flushed here and checked: Qt 6.4's commit() overlooks a write that the disk cut short while
+    // it flushes the buffer (a full disk mid-file), and would rename a truncated file into place.
+    if (!written || !out.flush())
+        out.cancelWriting();
     if (!out.commit()) {
         qCWarning(lcPrefs) << "could not write" << file << out.errorString();
         displayMessage(fileNotCreatedMessage);

@@ -1,0 +1,466 @@
+// Loading and saving the preference values: the file's seven lines, the reset, and the three
+// messages of the preference store.
+#include "app/app.h"
+#include "platform/appidentity.h"
+#include "platform/exception.h"
+#include "prefs/commonpreferencesmodule.h"
+#include "prefs/preferencesmodule.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+#include <sys/xattr.h>
+
+#include <csignal>
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
+
+const QString folderMissing = QStringLiteral("The \"Preferences\" folder does not exist.");
+const QString fileNotCreated = QStringLiteral("The preferences file could not be created.");
+
+// The two lines that name the running program, as every save writes them.
+QByteArray header()
+{
+    return "APPLICATIONNAME = " + Platform::creatorCode().toLatin1() + "\nAPPLICATIONVERSION = "
+        + QByteArray::number(Platform::majorVersion()) + "." + QByteArray::number(Platform::minorVersion()) + "\n";
+}
+
+QByteArray body(int left, int top, int display, const char *automaticPlay, const char *checkForUpdate)
+{
+    return "PREFERENCESWINDOWLEFT = " + QByteArray::number(left) + "\nPREFERENCESWINDOWTOP = " + QByteArray::number(top)
+        + "\nDISPLAY = " + QByteArray::number(display) + "\nAUTOMATICPLAY = " + automaticPlay
+        + "\nCHECKFORUPDATE = " + checkForUpdate + "\n";
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+} // namespace
+
+class TestPreferencesStore : public QObject {
+    Q_OBJECT
+public:
+    TestPreferencesStore(App &app, TestSupport::RecordingServices &recorder) : app_(app), recorder_(recorder) {}
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void launchWithoutFileThenQuit();
+    void load_data();
+    void load();
+    void save_data();
+    void save();
+    void reset_data();
+    void reset();
+    void missingFolder_data();
+    void missingFolder();
+    void fileCannotBeCreated_data();
+    void fileCannotBeCreated();
+    void failedWriteKeepsOldFile();
+    void creatorCodeOnTheFile();
+    void linkedFileIsWrittenThrough();
+    void preferenceFileNames_data();
+    void preferenceFileNames();
+
+private:
+    QString file() const { return dir_->filePath(Platform::applicationName()); }
+    // The other files in the folder: a failed save must leave no temporary file behind.
+    QStringList strayFiles() const;
+
+    App &app_;
+    TestSupport::RecordingServices &recorder_;
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+QStringList TestPreferencesStore::strayFiles() const
+{
+    QStringList names = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.removeAll(Platform::applicationName());
+    return names;
+}
+
+void TestPreferencesStore::initTestCase()
+{
+    // Before the application object is registered, a message has nobody to show it.
+    QTemporaryDir dir;
+    Platform::setPreferencesFolderOverride(dir.filePath(QStringLiteral("missing")));
+    QVERIFY_THROWS_EXCEPTION(Platform::NilObjectException, PreferencesModule::loadPreferences());
+    app_.registerAsApplicationObject();
+    QCOMPARE(App::instance(), &app_);
+}
+
+void TestPreferencesStore::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    Platform::setPreferencesFolderOverride(dir_->path());
+    // A fresh launch: no dictionary, and the values as they are before the first load.
+    CommonPreferencesModule::dictionary_.reset();
+    PreferencesModule::display_ = 0;
+    PreferencesModule::automaticPlay_ = false;
+    PreferencesModule::preferencesWindowLeft_ = 0;
+    PreferencesModule::preferencesWindowTop_ = 0;
+    PreferencesModule::checkForUpdate_ = false;
+    PreferencesModule::resetPreferences_ = false;
+    recorder_.messages.clear();
+    recorder_.calls.clear();
+}
+
+// A first launch that changes nothing writes the defaults, with no message on the way.
+void TestPreferencesStore::launchWithoutFileThenQuit()
+{
+    PreferencesModule::loadPreferences();
+    PreferencesModule::savePreferences();
+
+    QCOMPARE(recorder_.messages, QStringList());
+    QCOMPARE(readAll(file()), header() + "PREFERENCESWINDOWLEFT = -1\n"
+                                         "PREFERENCESWINDOWTOP = -1\n"
+                                         "DISPLAY = 0\n"
+                                         "AUTOMATICPLAY = True\n"
+                                         "CHECKFORUPDATE = False\n");
+    QCOMPARE(strayFiles(), QStringList());
+}
+
+void TestPreferencesStore::load_data()
+{
+    QTest::addColumn<QByteArray>("content"); // a null array: no file at all
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("display");
+    QTest::addColumn<bool>("automaticPlay");
+    QTest::addColumn<bool>("checkForUpdate");
+
+    QTest::newRow("no file") << QByteArray() << -1 << -1 << 0 << true << false;
+    QTest::newRow("first worked file") << header() + body(-1, -1, 0, "True", "False") << -1 << -1 << 0 << true << false;
+    QTest::newRow("second worked file") << header() + body(300, 200, 2, "False", "True") << 300 << 200 << 2 << false << true;
+    QTest::newRow("keys in another order")
+        << QByteArray("CHECKFORUPDATE = True\nDISPLAY = 1\nPREFERENCESWINDOWTOP = 5\nPREFERENCESWINDOWLEFT = 4\n")
+        << 4 << 5 << 1 << true << true;
+    QTest::newRow("empty values take the defaults")
+        << QByteArray("PREFERENCESWINDOWLEFT = \nPREFERENCESWINDOWTOP = \nDISPLAY = \nAUTOMATICPLAY = \nCHECKFORUPDATE = \n")
+        << -1 << -1 << 0 << true << false;
+    QTest::newRow("AUTOMATICPLAY False") << QByteArray("AUTOMATICPLAY = False\n") << -1 << -1 << 0 << false << false;
+    QTest::newRow("AUTOMATICPLAY yes is false") << QByteArray("AUTOMATICPLAY = yes\n") << -1 << -1 << 0 << false << false;
+    QTest::newRow("CHECKFORUPDATE true is false") << QByteArray("CHECKFORUPDATE = true\n") << -1 << -1 << 0 << true << false;
+    QTest::newRow("DISPLAY 7 stays 7") << QByteArray("DISPLAY = 7\n") << -1 << -1 << 7 << true << false;
+    QTest::newRow("position 0 is a stored position")
+        << QByteArray("PREFERENCESWINDOWLEFT = 0\nPREFERENCESWINDOWTOP = 0\n") << 0 << 0 << 0 << true << false;
+    QTest::newRow("out-of-range numbers saturate")
+        << QByteArray("PREFERENCESWINDOWLEFT = 99999999999\nPREFERENCESWINDOWTOP = -1e300\nDISPLAY = 1e999\n")
+        << int32Max << int32Min << int32Max << true << false;
+    // A value that is there but is no number reads as 0, not as the default.
+    QTest::newRow("not numbers")
+        << QByteArray("PREFERENCESWINDOWLEFT = nan\nPREFERENCESWINDOWTOP = inf\nDISPLAY = two\n") << 0 << 0 << 0 << true << false;
+    QTest::newRow("edited name and version change nothing")
+        << QByteArray("APPLICATIONNAME = XXXX\nAPPLICATIONVERSION = 9.9\n") << -1 << -1 << 0 << true << false;
+    QTest::newRow("binary garbage") << QByteArray("\x89PNG\r\n\x1a\n\xff\xd8\xff\xe0 = \x01\x02\x03", 20)
+                                    << -1 << -1 << 0 << true << false;
+    QTest::newRow("a line of megabytes") << QByteArray(QByteArray(5 * 1024 * 1024, '=') + "\nDISPLAY = 2\n") << -1 << -1 << 2
+                                         << true << false;
+}
+
+void TestPreferencesStore::load()
+{
+    QFETCH(QByteArray, content);
+    if (!content.isNull())
+        QVERIFY(writeAll(file(), content));
+
+    PreferencesModule::loadPreferences();
+
+    QTEST(int(PreferencesModule::preferencesWindowLeft_), "left");
+    QTEST(int(PreferencesModule::preferencesWindowTop_), "top");
+    QTEST(int(PreferencesModule::display_), "display");
+    QTEST(PreferencesModule::automaticPlay_, "automaticPlay");
+    QTEST(PreferencesModule::checkForUpdate_, "checkForUpdate");
+    QCOMPARE(PreferencesModule::resetPreferences_, false);
+    QCOMPARE(recorder_.messages, QStringList());
+    // Loading never writes.
+    QCOMPARE(readAll(file()), content.isNull() ? QByteArray() : content);
+}
+
+void TestPreferencesStore::save_data()
+{
+    QTest::addColumn<QByteArray>("before"); // the file read at launch; null: none
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("display");
+    QTest::addColumn<bool>("automaticPlay");
+    QTest::addColumn<bool>("checkForUpdate");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("second worked file") << QByteArray() << 300 << 200 << 2 << false << true
+                                        << header() + body(300, 200, 2, "False", "True");
+    QTest::newRow("DISPLAY 7 written back") << QByteArray("DISPLAY = 7\n") << -1 << -1 << 7 << true << false
+                                            << header() + body(-1, -1, 7, "True", "False");
+    QTest::newRow("extreme positions") << QByteArray() << int32Min << int32Max << -5 << true << false
+                                       << header() + body(int32Min, int32Max, -5, "True", "False");
+    QTest::newRow("comments, blanks and other keys are dropped")
+        << QByteArray("# mine\n\nCOLOUR = red\nDISPLAY = 1\n") << -1 << -1 << 1 << true << false
+        << header() + body(-1, -1, 1, "True", "False");
+    QTest::newRow("edited name and version are rewritten")
+        << QByteArray("APPLICATIONNAME = XXXX\nAPPLICATIONVERSION = 9.9\n") << 3 << 4 << 0 << false << false
+        << header() + body(3, 4, 0, "False", "False");
+    QTest::newRow("a longer file is replaced whole")
+        << QByteArray(64 * 1024, '#') << -1 << -1 << 0 << true << false << header() + body(-1, -1, 0, "True", "False");
+}
+
+void TestPreferencesStore::save()
+{
+    QFETCH(QByteArray, before);
+    if (!before.isNull())
+        QVERIFY(writeAll(file(), before));
+    PreferencesModule::loadPreferences();
+    QFETCH(int, left);
+    QFETCH(int, top);
+    QFETCH(int, display);
+    QFETCH(bool, automaticPlay);
+    QFETCH(bool, checkForUpdate);
+    PreferencesModule::preferencesWindowLeft_ = left;
+    PreferencesModule::preferencesWindowTop_ = top;
+    PreferencesModule::display_ = display;
+    PreferencesModule::automaticPlay_ = automaticPlay;
+    PreferencesModule::checkForUpdate_ = checkForUpdate;
+
+    PreferencesModule::savePreferences();
+
+    QCOMPARE(recorder_.messages, QStringList());
+    QTEST(readAll(file()), "after");
+    QCOMPARE(strayFiles(), QStringList());
+
+    // What was saved is what the next launch reads.
+    CommonPreferencesModule::dictionary_.reset();
+    PreferencesModule::loadPreferences();
+    QCOMPARE(int(PreferencesModule::preferencesWindowLeft_), left);
+    QCOMPARE(int(PreferencesModule::preferencesWindowTop_), top);
+    QCOMPARE(int(PreferencesModule::display_), display);
+    QCOMPARE(PreferencesModule::automaticPlay_, automaticPlay);
+    QCOMPARE(PreferencesModule::checkForUpdate_, checkForUpdate);
+}
+
+void TestPreferencesStore::reset_data()
+{
+    QTest::addColumn<QString>("present"); // what lies at the file's place at quit
+
+    QTest::newRow("a stored file") << "file";
+    QTest::newRow("no file") << "nothing";
+    QTest::newRow("a folder that can't be deleted as a file") << "folder";
+}
+
+void TestPreferencesStore::reset()
+{
+    QFETCH(QString, present);
+    if (present == u"file")
+        QVERIFY(writeAll(file(), header() + body(300, 200, 2, "False", "True")));
+    else if (present == u"folder")
+        QVERIFY(QDir(dir_->path()).mkdir(Platform::applicationName()));
+    PreferencesModule::loadPreferences();
+    PreferencesModule::resetPreferences_ = true;
+    PreferencesModule::display_ = 1;
+
+    PreferencesModule::savePreferences();
+
+    // Nothing is written and nothing is said, also when the delete fails.
+    QCOMPARE(recorder_.messages, QStringList());
+    QCOMPARE(QFileInfo::exists(file()), present == u"folder");
+    QCOMPARE(QFileInfo(file()).isFile(), false);
+    QCOMPARE(strayFiles(), QStringList());
+
+    // The next launch starts from the defaults.
+    CommonPreferencesModule::dictionary_.reset();
+    PreferencesModule::resetPreferences_ = false;
+    PreferencesModule::loadPreferences();
+    QCOMPARE(int(PreferencesModule::preferencesWindowLeft_), -1);
+    QCOMPARE(int(PreferencesModule::preferencesWindowTop_), -1);
+    QCOMPARE(int(PreferencesModule::display_), 0);
+    QCOMPARE(PreferencesModule::automaticPlay_, true);
+    QCOMPARE(PreferencesModule::checkForUpdate_, false);
+}
+
+void TestPreferencesStore::missingFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+
+    QTest::newRow("a folder that isn't there") << "missing/deeper";
+    QTest::newRow("a file where the folder should be") << "plain";
+}
+
+// The message at launch, the defaults for the run, the message again at quit, and no file.
+void TestPreferencesStore::missingFolder()
+{
+    QFETCH(QString, folder);
+    QVERIFY(writeAll(dir_->filePath(QStringLiteral("plain")), "DISPLAY = 2\n"));
+    Platform::setPreferencesFolderOverride(dir_->filePath(folder));
+
+    PreferencesModule::loadPreferences();
+
+    QCOMPARE(recorder_.messages, QStringList{folderMissing});
+    // Through the application object: front, beep, then the box.
+    QCOMPARE(recorder_.calls, (QStringList{"front", "beep", "box"}));
+    QCOMPARE(int(PreferencesModule::preferencesWindowLeft_), -1);
+    QCOMPARE(int(PreferencesModule::preferencesWindowTop_), -1);
+    QCOMPARE(int(PreferencesModule::display_), 0);
+    QCOMPARE(PreferencesModule::automaticPlay_, true);
+    QCOMPARE(PreferencesModule::checkForUpdate_, false);
+
+    PreferencesModule::display_ = 2;
+    PreferencesModule::savePreferences();
+
+    QCOMPARE(recorder_.messages, (QStringList{folderMissing, folderMissing}));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"plain"});
+    QCOMPARE(readAll(dir_->filePath(QStringLiteral("plain"))), QByteArray("DISPLAY = 2\n"));
+}
+
+void TestPreferencesStore::fileCannotBeCreated_data()
+{
+    QTest::addColumn<QString>("obstacle");
+
+    QTest::newRow("a folder in the file's place") << "folder";
+    QTest::newRow("a read-only preferences folder") << "read-only";
+}
+
+void TestPreferencesStore::fileCannotBeCreated()
+{
+    QFETCH(QString, obstacle);
+    const QByteArray old = header() + body(300, 200, 2, "False", "True");
+    if (obstacle == u"folder") {
+        QVERIFY(QDir(dir_->path()).mkdir(Platform::applicationName()));
+    } else {
+        QVERIFY(writeAll(file(), old));
+        QVERIFY(QFile::setPermissions(dir_->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QFile probe(dir_->filePath(QStringLiteral("probe")));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QSKIP("this user writes into read-only folders (root)");
+        }
+    }
+    PreferencesModule::display_ = 1;
+
+    PreferencesModule::savePreferences();
+
+    QFile::setPermissions(dir_->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(recorder_.messages, QStringList{fileNotCreated});
+    if (obstacle == u"folder")
+        QVERIFY(QFileInfo(file()).isDir());
+    else
+        QCOMPARE(readAll(file()), old);
+    QCOMPARE(strayFiles(), QStringList());
+}
+
+// A disk that fills part-way through the save (here: a file-size limit smaller than the new file)
+// keeps the previous file whole and says the file could not be created.
+void TestPreferencesStore::failedWriteKeepsOldFile()
+{
+    const QByteArray old = header() + body(300, 200, 2, "False", "True");
+    QVERIFY(writeAll(file(), old));
+    PreferencesModule::loadPreferences();
+    PreferencesModule::display_ = 1;
+
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 40;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    PreferencesModule::savePreferences();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(recorder_.messages, QStringList{fileNotCreated});
+    QCOMPARE(readAll(file()), old);
+    QCOMPARE(strayFiles(), QStringList());
+}
+
+void TestPreferencesStore::creatorCodeOnTheFile()
+{
+    const QByteArray probe = QFile::encodeName(dir_->filePath(QStringLiteral("probe")));
+    QVERIFY(writeAll(QString::fromLocal8Bit(probe), "x"));
+    if (setxattr(probe.constData(), "user.test", "1", 1, 0) != 0)
+        QSKIP("the temporary folder's file system keeps no extended attributes");
+    QFile::remove(QString::fromLocal8Bit(probe));
+
+    PreferencesModule::loadPreferences();
+    PreferencesModule::savePreferences();
+
+    char value[16] = {};
+    const ssize_t size = getxattr(QFile::encodeName(file()).constData(), "user.creator", value, sizeof value);
+    QCOMPARE(QByteArray(value, int(std::max<ssize_t>(size, 0))), Platform::creatorCode().toLatin1());
+    QCOMPARE(recorder_.messages, QStringList());
+}
+
+// A preference file kept elsewhere and linked into the folder (as dotfile managers do) is
+// rewritten where it lies; the link stays a link.
+void TestPreferencesStore::linkedFileIsWrittenThrough()
+{
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("dotfiles")));
+    const QString target = dir_->filePath(QStringLiteral("dotfiles/Reelview"));
+    QVERIFY(writeAll(target, "DISPLAY = 2\n"));
+    QVERIFY(QFile::link(QStringLiteral("dotfiles/Reelview"), file()));
+    PreferencesModule::loadPreferences();
+    QCOMPARE(int(PreferencesModule::display_), 2);
+
+    PreferencesModule::savePreferences();
+
+    QVERIFY(QFileInfo(file()).isSymLink());
+    QCOMPARE(readAll(target), header() + body(-1, -1, 2, "True", "False"));
+    QCOMPARE(recorder_.messages, QStringList());
+}
+
+void TestPreferencesStore::preferenceFileNames_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("the application's name") << "/home/u/.config" << "Reelview" << "/home/u/.config/Reelview";
+    QTest::newRow("folder with a trailing slash") << "/home/u/.config/" << "Reelview" << "/home/u/.config/Reelview";
+    QTest::newRow("no folder") << "" << "Reelview" << "";
+    QTest::newRow("no name") << "/tmp" << "" << "";
+    QTest::newRow("dot") << "/tmp" << "." << "";
+    QTest::newRow("dot dot") << "/tmp" << ".." << "";
+    QTest::newRow("a slash") << "/tmp" << "a/b" << "";
+    QTest::newRow("a NUL") << "/tmp" << QString::fromUtf8("a\0b", 3) << "";
+}
+
+void TestPreferencesStore::preferenceFileNames()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QTEST(PreferencesModule::preferenceFile(folder, name), "expected");
+}
+
+int main(int argc, char **argv)
+{
+    // Belt and braces: even the real preferences folder is a temporary one in this process.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    Platform::setPreferencesFolderOverride(home.path());
+
+    App app(argc, argv);
+    TestSupport::RecordingServices recorder;
+    TestPreferencesStore test(app, recorder);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_preferencesstore.moc"
