@@ -148,15 +148,27 @@ private Q_SLOTS:
         QCOMPARE(services.messages, QStringList{text});
     }
 
+    void helpCommandsOpenTheMakersPages()
+    {
+        TestSupport::RecordingServices services;
+        auto &dispatcher = MenuDispatcher::instance();
+        for (const char *name : {"HelpWebsite", "HelpContact", "HelpDocumentation", "HelpTranslate"})
+            QVERIFY(dispatcher.dispatch(QString::fromLatin1(name)));
+        QCOMPARE(services.urls, (QStringList{"www.quillmere.example", "www.quillmere.example/contacts.php",
+                                             "www.quillmere.example/contentsgrid.php",
+                                             "www.quillmere.example/translate.php"}));
+    }
+
     void appleEvents_data()
     {
         QTest::addColumn<QString>("eventClass");
         QTest::addColumn<QString>("eventID");
         QTest::addColumn<bool>("handled");
-        QTest::newRow("quit") << "aevt" << "quit" << true;
         QTest::newRow("open application") << "aevt" << "oapp" << false;
         QTest::newRow("other class") << "core" << "quit" << false;
         QTest::newRow("empty") << "" << "" << false;
+        // Last: once the application has been asked to quit, no further event loop runs.
+        QTest::newRow("quit") << "aevt" << "quit" << true;
     }
 
     // The quit request closes the movie window, whose Close event ends the event loop with 0.
@@ -179,17 +191,6 @@ private Q_SLOTS:
         QCOMPARE(status, handled ? 0 : 99);
         // Quitting before any window existed created one on the way; otherwise none was made.
         QCOMPARE(MainWindow::existingInstance() != nullptr, handled);
-    }
-
-    void helpCommandsOpenTheMakersPages()
-    {
-        TestSupport::RecordingServices services;
-        auto &dispatcher = MenuDispatcher::instance();
-        for (const char *name : {"HelpWebsite", "HelpContact", "HelpDocumentation", "HelpTranslate"})
-            QVERIFY(dispatcher.dispatch(QString::fromLatin1(name)));
-        QCOMPARE(services.urls, (QStringList{"www.quillmere.example", "www.quillmere.example/contacts.php",
-                                             "www.quillmere.example/contentsgrid.php",
-                                             "www.quillmere.example/translate.php"}));
     }
 };
 

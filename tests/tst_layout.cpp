@@ -16,8 +16,8 @@ class TestLayout : public QObject {
 private:
     QTemporaryDir scratch_;
 
-    // A movie of an odd natural size that the shared fixtures don't have (lossless codec, two
-    // frames, made here by ffmpeg).
+    // A movie of an odd natural size that the shared fixtures don't have (lossless RGB, two
+    // frames, made here by ffmpeg; the colour source itself only makes even sizes).
     QString oddSizedMovie(int width, int height)
     {
         const QString path = scratch_.filePath(QStringLiteral("odd_%1x%2.mkv").arg(width).arg(height));
@@ -26,8 +26,9 @@ private:
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"),
                      {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                      QStringLiteral("color=c=blue:s=%1x%2:r=5:d=0.4").arg(width).arg(height), "-c:v", "ffv1",
-                      path});
+                      QStringLiteral("color=c=blue:s=%1x%2:r=5:d=0.4,format=rgb24,scale=%3:%4")
+                          .arg(width + 1).arg(height + 1).arg(width).arg(height),
+                      "-c:v", "ffv1", "-pix_fmt", "bgr0", path});
         if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
             return {};
         return path;

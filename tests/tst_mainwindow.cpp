@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QDropEvent>
+#include <QMenuBar>
 #include <QEventLoop>
 #include <QMimeData>
 #include <QSignalSpy>
