@@ -23,28 +23,28 @@ make() {
 h264=(-c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 12 -keyint_min 12 -sc_threshold 0)
 aac=(-c:a aac -b:a 64k)
 
-make testpattern.mp4 -f lavfi -i testsrc2=size=640x480:rate=24:duration=4 \
+make pattern_640x480.mp4 -f lavfi -i testsrc2=size=640x480:rate=24:duration=4 \
     -f lavfi -i sine=frequency=440:sample_rate=48000:duration=4 "${h264[@]}" "${aac[@]}" -shortest
-make size352x240.mp4 -f lavfi -i testsrc2=size=352x240:rate=24:duration=2 "${h264[@]}"
-make size960x720.mp4 -f lavfi -i testsrc2=size=960x720:rate=24:duration=2 "${h264[@]}"
-make size640x360.mp4 -f lavfi -i testsrc2=size=640x360:rate=24:duration=2 "${h264[@]}"
+make pattern_352x240.mp4 -f lavfi -i testsrc2=size=352x240:rate=24:duration=2 "${h264[@]}"
+make pattern_960x720.mp4 -f lavfi -i testsrc2=size=960x720:rate=24:duration=2 "${h264[@]}"
+make pattern_640x360.mp4 -f lavfi -i testsrc2=size=640x360:rate=24:duration=2 "${h264[@]}"
 # Non-square pixels: 720 x 480 stored, 853 x 480 shown.
-make anamorphic.mp4 -f lavfi -i testsrc2=size=720x480:rate=24:duration=2 -vf setsar=32/27 "${h264[@]}"
+make anamorphic_720x480.mp4 -f lavfi -i testsrc2=size=720x480:rate=24:duration=2 -vf setsar=32/27 "${h264[@]}"
 # Stored 640 x 480 with a 90 degree display rotation: shown 480 x 640.
 # ffmpeg writes the rotation only when it copies the stream, so encode first, then remux.
-make rotated-source.mp4 -f lavfi -i testsrc2=size=640x480:rate=24:duration=2 "${h264[@]}"
-make rotated.mp4 -i rotated-source.mp4 -c copy -metadata:s:v:0 rotate=90
-make audioonly.m4a -f lavfi -i sine=frequency=660:sample_rate=48000:duration=3 "${aac[@]}"
+make rotated_source.mp4 -f lavfi -i testsrc2=size=640x480:rate=24:duration=2 "${h264[@]}"
+make rotated_90.mp4 -i rotated_source.mp4 -c copy -metadata:s:v:0 rotate=90
+make audio_only.m4a -f lavfi -i sine=frequency=660:sample_rate=48000:duration=3 "${aac[@]}"
 make colorbars.mp4 -f lavfi -i smptebars=size=640x480:rate=24:duration=20 \
     -f lavfi -i sine=frequency=1000:sample_rate=48000:duration=20 "${h264[@]}" "${aac[@]}" -shortest
 make still.png -f lavfi -i testsrc2=size=320x240 -frames:v 1
 
 # Not movies. The mp4 muxer writes its index at the end, so the first 4 KiB have no index.
-[ -e truncated.mp4 ] || { head -c 4096 testpattern.mp4 > tmp-$$-truncated.mp4 && mv -f tmp-$$-truncated.mp4 truncated.mp4; }
+[ -e truncated.mp4 ] || { head -c 4096 pattern_640x480.mp4 > tmp-$$-truncated.mp4 && mv -f tmp-$$-truncated.mp4 truncated.mp4; }
 [ -e empty.mp4 ] || : > empty.mp4
 [ -e notamovie.mp4 ] || printf 'This is a plain text file.\nIt only has a movie'"'"'s name.\n' > notamovie.mp4
 [ -e notamovie.txt ] || cp notamovie.mp4 notamovie.txt
 # A playlist naming a real movie: opening it must not play what it names.
-[ -e playlist.m3u ] || printf '#EXTM3U\n%s\n' "$PWD/testpattern.mp4" > playlist.m3u
+[ -e playlist.m3u ] || printf '#EXTM3U\n%s\n' "$PWD/pattern_640x480.mp4" > playlist.m3u
 mkdir -p folder.mp4
 exit 0

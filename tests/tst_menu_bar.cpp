@@ -247,7 +247,8 @@ void TestMenuBar::structure()
         break;
     case Kind::Separator:
         QVERIFY(item->isSeparator());
-        QCOMPARE(item->text(), QStringLiteral("-"));
+        // The caption "-" makes the separator; the line is drawn without the dash.
+        QVERIFY(item->text().isEmpty());
         break;
     case Kind::Plain:
     case Kind::About:

@@ -181,7 +181,7 @@ void Menu::addItems(const char *menuName, std::initializer_list<ItemSpec> items)
             item->setMenuRole(roleFor(spec.kind));
             connect(item, &QAction::triggered, this, [name] { MenuDispatcher::instance().dispatch(name); });
         } else {
-            item->setText(QStringLiteral("-"));
+            // The caption "-" means a separator line; Qt would print the dash beside the line.
             item->setSeparator(true);
             item->setMenuRole(QAction::NoRole);
         }

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QPalette>
 #include <QScreen>
 #include <QUrl>
@@ -40,7 +41,9 @@ void makeBlack(QWidget *widget)
 
 DocumentWindow::DocumentWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    makeBlack(this);
+    // Black behind the picture, painted rather than set in the palette: the menu bar inherits
+    // the window's palette and must keep the desktop's colours.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     content_ = new QWidget(this);
     makeBlack(content_);
     windowedPicture_ = QRect(0, 0, kMinWidth, kMinHeight);
@@ -208,6 +211,11 @@ void DocumentWindow::placeChildren()
         menuBar_->setGeometry(0, 0, w, menuBarHeight());
         menuBar_->raise();
     }
+}
+
+void DocumentWindow::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), Qt::black);
 }
 
 void DocumentWindow::closeEvent(QCloseEvent *event)

@@ -64,6 +64,7 @@ protected:
     virtual void Event_Resizing() {}
     virtual void Event_EnableMenuItems() {}
 
+    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;

@@ -50,8 +50,13 @@ public:
     void seekTo(double seconds, bool exact);
     // To the last picture; keep-open holds it there.
     void seekToEnd();
+    // One frame later or earlier in time, whatever the direction of play; pauses there.
     void frameStep();
     void frameBackStep();
+
+    // A property as libmpv reports it now (names in mpvnames.h); 0 or empty when it has none.
+    double doubleProperty(const char *name) const;
+    QString stringProperty(const char *name) const;
 
     // The video output: "null" for none, "libmpv" once a render context exists.
     bool setVideoOutput(const char *name);
@@ -75,6 +80,7 @@ private:
     LoadState handleEvent(const mpv_event &event);
     bool videoReady();
     void readNaturalSize();
+    void step(int frames);
     void command(std::initializer_list<const char *> args);
     void setFlag(const char *name, bool value);
     void setDouble(const char *name, double value);

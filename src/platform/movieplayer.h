@@ -32,10 +32,19 @@ public:
 
     QString path() const;
     MovieEngine &engine() const { return *engine_; }
+    // For owners that must keep the core alive as long as they are (a render context).
+    std::shared_ptr<MovieEngine> sharedEngine() const { return engine_; }
+
+    // Seek to seconds: exact lands on that frame, otherwise on the keyframe before (cheap while
+    // a slider is dragged).
+    void seek(double seconds, bool exact);
+    // One frame forward or back; playback stops there.
+    void stepForward();
+    void stepBackward();
 
 private:
     explicit Movie(std::unique_ptr<MovieEngine> engine);
-    std::unique_ptr<MovieEngine> engine_;
+    std::shared_ptr<MovieEngine> engine_;
 };
 
 // The movie-player control: shows the movie it holds, plays it, keeps Rate, Volume and Controller
@@ -73,11 +82,30 @@ public:
     void setWidth(int width) { resize(width, height()); }
     void setHeight(int height) { resize(width(), height); }
 
+    // The video back-end chosen once for this machine: "software" or "opengl".
+    static QString videoBackend();
+
 Q_SIGNALS:
     // A new picture was drawn (tests and the end-to-end check wait on it).
     void frameShown();
+    // Movie, playing state, rate or volume changed (the controller bar follows it).
+    void stateChanged();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Rate drives libmpv's speed and direction; Volume its percentage; a stopped player or a
+    // rate with no speed (0, NaN) pauses it.
+    void applyRate();
+    void applyVolume();
+    void applyPause();
+    void applyController();
+    void rewindIfAtEnd();
+    void onPauseChanged(bool paused);
+    void onEndReached();
+    void disconnectMovie();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

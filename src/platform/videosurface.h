@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace Platform {
+
+class MovieEngine;
+
+// Where the player's picture is drawn: a child widget that fills the player and renders one
+// core's video through a libmpv render context. Two back-ends, chosen once per run: libmpv's
+// software renderer into an image where OpenGL is missing or is itself a software rasteriser
+// (cheaper there than mpv's GL on the CPU), OpenGL where a hardware driver is present.
+class VideoSurface {
+public:
+    enum class Backend { Software, OpenGL };
+
+    // Decided on first use and kept for the run.
+    static Backend backend();
+    static QString backendName(Backend backend);
+    // A surface of the chosen back-end, owned by parent as its child widget.
+    static VideoSurface *create(QWidget *parent);
+
+    virtual ~VideoSurface() = default;
+    virtual QWidget *widget() = 0;
+    // Shows engine's picture from now on; nullptr shows black.
+    virtual void setEngine(std::shared_ptr<MovieEngine> engine) = 0;
+
+    // Called on the UI thread after each new picture was drawn.
+    std::function<void()> frameShown;
+};
+
+} // namespace Platform

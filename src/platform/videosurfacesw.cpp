@@ -1,0 +1,96 @@
+#include "platform/videosurfacesw.h"
+
+#include "platform/mpvrendercontext.h"
+
+#include <QPainter>
+#include <cstdlib>
+
+namespace Platform {
+
+namespace {
+
+// libmpv's software renderer is fastest with lines and buffer on 64-byte boundaries.
+QImage alignedImage(const QSize &size)
+{
+    constexpr qsizetype alignment = 64;
+    const qsizetype stride = (qsizetype(size.width()) * 4 + alignment - 1) / alignment * alignment;
+    void *buffer = std::aligned_alloc(alignment, size_t(stride * size.height()));
+    if (!buffer)
+        return {};
+    return QImage(static_cast<uchar *>(buffer), size.width(), size.height(), stride, QImage::Format_RGB32,
+                  [](void *data) { std::free(data); }, buffer);
+}
+
+} // namespace
+
+VideoSurfaceSw::VideoSurfaceSw(QWidget *parent) : QWidget(parent)
+{
+    // Every pixel is painted each time: nothing beneath needs drawing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+VideoSurfaceSw::~VideoSurfaceSw() = default;
+
+void VideoSurfaceSw::setEngine(std::shared_ptr<MovieEngine> engine)
+{
+    render_.reset();
+    frame_ = QImage();
+    if (engine) {
+        render_ = MpvRenderContext::createSoftware(std::move(engine));
+        if (render_)
+            connect(render_.get(), &MpvRenderContext::updateRequested, this, &VideoSurfaceSw::onUpdate);
+    }
+    update();
+}
+
+bool VideoSurfaceSw::canShow() const { return isVisible() && !size().isEmpty(); }
+
+void VideoSurfaceSw::onUpdate()
+{
+    if (!render_ || !render_->hasNewFrame())
+        return;
+    if (!canShow()) {
+        render_->skipFrame();
+        return;
+    }
+    if (renderFrame() && frameShown)
+        frameShown();
+}
+
+bool VideoSurfaceSw::renderFrame()
+{
+    if (!render_ || !canShow())
+        return false;
+    const QSize pixels = size() * devicePixelRatio();
+    if (frame_.size() != pixels) {
+        frame_ = alignedImage(pixels);
+        frame_.setDevicePixelRatio(devicePixelRatio());
+    }
+    if (frame_.isNull() || !render_->renderSoftware(frame_))
+        return false;
+    update();
+    return true;
+}
+
+void VideoSurfaceSw::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (frame_.isNull() || frame_.size() != size() * devicePixelRatio())
+        painter.fillRect(rect(), Qt::black);
+    else
+        painter.drawImage(QPoint(0, 0), frame_);
+}
+
+void VideoSurfaceSw::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    renderFrame();
+}
+
+void VideoSurfaceSw::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    renderFrame();
+}
+
+} // namespace Platform

@@ -1,0 +1,1 @@
+reelview_add_test(tst_movieplayer MEDIA)

@@ -1,0 +1,536 @@
+// The movie and the movie player over real libmpv: opening files, natural sizes, playback,
+// rate and volume as stored values and as what libmpv is told, the picture, the controller bar.
+#include "platform/movieengine.h"
+#include "platform/movieplayer.h"
+#include "platform/mpvnames.h"
+#include "testsupport.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+#include <cmath>
+#include <limits>
+
+using Platform::Movie;
+using Platform::MoviePlayer;
+using TestSupport::mediaPath;
+namespace Prop = Platform::MpvNames::Property;
+
+namespace {
+
+std::shared_ptr<Movie> open(const QString &name) { return Movie::openAsMovie(mediaPath(name)); }
+
+// How many of the sampled pixels are not (nearly) black.
+int litSamples(const QImage &image)
+{
+    int lit = 0;
+    for (int y = 4; y < image.height(); y += 8) {
+        for (int x = 4; x < image.width(); x += 8) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() + c.green() + c.blue() > 60)
+                ++lit;
+        }
+    }
+    return lit;
+}
+
+// Waits for the playback clock to pass a wall-clock interval and returns movie seconds per
+// wall second; timing-independent enough for a loaded machine.
+double measuredSpeed(const Movie &movie, int milliseconds)
+{
+    const double start = movie.position();
+    QElapsedTimer wall;
+    wall.start();
+    QTest::qWait(milliseconds);
+    return (movie.position() - start) / (wall.elapsed() / 1000.0);
+}
+
+bool sameDouble(double a, double b)
+{
+    return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+}
+
+} // namespace
+
+class TestMoviePlayer : public QObject {
+    Q_OBJECT
+private:
+    // A player shown on its own, as the movie window shows its player.
+    std::unique_ptr<MoviePlayer> shownPlayer(int width = 320, int height = 240)
+    {
+        auto player = std::make_unique<MoviePlayer>();
+        player->resize(width, height);
+        player->show();
+        return player;
+    }
+
+private Q_SLOTS:
+    void openAsMovie_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QSize>("natural");
+
+        QTest::newRow("test pattern 640x480") << "pattern_640x480.mp4" << true << QSize(640, 480);
+        QTest::newRow("352x240") << "pattern_352x240.mp4" << true << QSize(352, 240);
+        QTest::newRow("960x720") << "pattern_960x720.mp4" << true << QSize(960, 720);
+        QTest::newRow("640x360") << "pattern_640x360.mp4" << true << QSize(640, 360);
+        QTest::newRow("anamorphic shows its display width") << "anamorphic_720x480.mp4" << true << QSize(853, 480);
+        QTest::newRow("rotated 90 shows upright") << "rotated_90.mp4" << true << QSize(480, 640);
+        QTest::newRow("audio only is 0 x 0") << "audio_only.m4a" << true << QSize(0, 0);
+        QTest::newRow("a still picture is a one-frame movie") << "still.png" << true << QSize(320, 240);
+        QTest::newRow("text named like a movie") << "notamovie.mp4" << false << QSize();
+        QTest::newRow("text file") << "notamovie.txt" << false << QSize();
+        QTest::newRow("empty file") << "empty.mp4" << false << QSize();
+        QTest::newRow("truncated header") << "truncated.mp4" << false << QSize();
+        QTest::newRow("playlist is not followed") << "playlist.m3u" << false << QSize();
+        QTest::newRow("folder") << "folder.mp4" << false << QSize();
+        QTest::newRow("missing file") << "no_such_movie.mp4" << false << QSize();
+    }
+
+    void openAsMovie()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, opens);
+        QFETCH(QSize, natural);
+
+        const auto movie = open(file);
+        QCOMPARE(movie != nullptr, opens);
+        if (!movie)
+            return;
+        QCOMPARE(QSize(movie->baseMovieWidth(), movie->baseMovieHeight()), natural);
+        QCOMPARE(movie->position(), 0.0);
+        QCOMPARE(movie->path(), mediaPath(file));
+    }
+
+    void durationOfAMovie()
+    {
+        const auto movie = open(QStringLiteral("pattern_640x480.mp4"));
+        QVERIFY(movie);
+        QVERIFY2(std::fabs(movie->duration() - 4.0) < 0.1, qPrintable(QString::number(movie->duration())));
+    }
+
+    void emptyPathIsNoMovie() { QVERIFY(!Movie::openAsMovie(QString())); }
+
+    void rateReadsBackUnchanged_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("speed"); // what libmpv is told; 0: left as it was
+        QTest::addColumn<QString>("direction");
+
+        QTest::newRow("normal") << 1.0 << 1.0 << "forward";
+        QTest::newRow("1.1 squared") << 1.1 * 1.1 << 1.1 * 1.1 << "forward";
+        QTest::newRow("1 / 1.1") << 1.0 / 1.1 << 1.0 / 1.1 << "forward";
+        QTest::newRow("backward") << -1.0 << 1.0 << "backward";
+        QTest::newRow("backward fast") << -2.5 << 2.5 << "backward";
+        QTest::newRow("zero") << 0.0 << 0.0 << "forward";
+        QTest::newRow("negative zero") << -0.0 << 0.0 << "forward";
+        QTest::newRow("below libmpv's slowest") << 0.001 << 0.01 << "forward";
+        QTest::newRow("huge") << 1e300 << 100.0 << "forward";
+        QTest::newRow("huge backward") << -1e300 << 100.0 << "backward";
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 100.0 << "forward";
+        QTest::newRow("smallest subnormal") << std::numeric_limits<double>::denorm_min() << 0.01 << "forward";
+    }
+
+    void rateReadsBackUnchanged()
+    {
+        QFETCH(double, rate);
+        QFETCH(double, speed);
+        QFETCH(QString, direction);
+
+        MoviePlayer empty;
+        empty.setRate(rate);
+        QVERIFY(sameDouble(empty.rate(), rate));
+
+        auto player = shownPlayer();
+        player->setMovie(open(QStringLiteral("pattern_640x480.mp4")));
+        QVERIFY(player->movie());
+        player->play();
+        player->setRate(rate);
+        QVERIFY(sameDouble(player->rate(), rate));
+        QVERIFY(player->isPlaying());
+
+        Platform::MovieEngine &engine = player->movie()->engine();
+        if (speed == 0) {
+            // No speed to play at: the picture holds, nothing else changes.
+            QCOMPARE(engine.doubleProperty(Prop::speed), 1.0);
+            QVERIFY(engine.isPaused());
+        } else {
+            QCOMPARE(engine.doubleProperty(Prop::speed), speed);
+            QVERIFY(!engine.isPaused());
+        }
+        QCOMPARE(engine.stringProperty(Prop::playDir), direction);
+    }
+
+    void volumeReadsBackUnchanged_data()
+    {
+        QTest::addColumn<int>("volume");
+        QTest::addColumn<double>("percent");
+
+        QTest::newRow("full") << 256 << 100.0;
+        QTest::newRow("silent") << 0 << 0.0;
+        QTest::newRow("half") << 128 << 50.0;
+        QTest::newRow("one step") << 20 << 20 * 100.0 / 256;
+        QTest::newRow("above full") << 300 << 100.0;
+        QTest::newRow("below silent") << -20 << 0.0;
+        QTest::newRow("largest") << std::numeric_limits<int>::max() << 100.0;
+        QTest::newRow("smallest") << std::numeric_limits<int>::min() << 0.0;
+    }
+
+    void volumeReadsBackUnchanged()
+    {
+        QFETCH(int, volume);
+        QFETCH(double, percent);
+
+        MoviePlayer player;
+        player.setVolume(volume);
+        QCOMPARE(player.volume(), volume);
+
+        // A movie put into the player takes the player's volume.
+        player.setMovie(open(QStringLiteral("pattern_640x480.mp4")));
+        QVERIFY(player.movie());
+        QCOMPARE(player.volume(), volume);
+        QCOMPARE(player.movie()->engine().doubleProperty(Prop::volume), percent);
+    }
+
+    void newPlayerDefaults()
+    {
+        MoviePlayer player;
+        QVERIFY(!player.movie());
+        QCOMPARE(player.rate(), 1.0);
+        QCOMPARE(player.volume(), 256);
+        QCOMPARE(player.controller(), 0);
+        QVERIFY(!player.isPlaying());
+        // Commands without a movie are kept and harm nothing.
+        player.play();
+        QVERIFY(player.isPlaying());
+        player.stop();
+        QVERIFY(!player.isPlaying());
+    }
+
+    void playAdvancesAndStopHolds()
+    {
+        auto player = shownPlayer();
+        player->setMovie(open(QStringLiteral("pattern_640x480.mp4")));
+        const auto movie = player->movie();
+        QVERIFY(movie);
+        QVERIFY(!player->isPlaying());
+        QTest::qWait(300);
+        QCOMPARE(movie->position(), 0.0); // a movie put into the player waits for Play
+
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.4, 5000);
+
+        player->stop();
+        QVERIFY(!player->isPlaying());
+        QTest::qWait(100); // the frame on its way lands
+        const double held = movie->position();
+        QTest::qWait(400);
+        QCOMPARE(movie->position(), held);
+    }
+
+    void beginningAndEndShowFirstAndLastFrame()
+    {
+        auto player = shownPlayer();
+        player->setMovie(open(QStringLiteral("pattern_640x480.mp4")));
+        const auto movie = player->movie();
+        QVERIFY(movie);
+        const double duration = movie->duration();
+
+        movie->goToEnd();
+        // The last frame starts one frame (1/24 s) before the end.
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > duration - 0.1 && movie->position() <= duration, 5000);
+        QTest::qWait(300);
+        QVERIFY(movie->position() > duration - 0.1);
+
+        movie->goToBeginning();
+        QTRY_COMPARE_WITH_TIMEOUT(movie->position(), 0.0, 5000);
+        QTest::qWait(300);
+        QCOMPARE(movie->position(), 0.0);
+    }
+
+    void playingToTheEndStopsThere()
+    {
+        auto player = shownPlayer();
+        player->setMovie(open(QStringLiteral("pattern_640x480.mp4")));
+        const auto movie = player->movie();
+        QVERIFY(movie);
+        QSignalSpy changes(player.get(), &MoviePlayer::stateChanged);
+        movie->seek(3.5, true);
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), 5000);
+        QVERIFY(changes.count() > 0);
+        QVERIFY(movie->position() > movie->duration() - 0.1);
+
+        // Play at the end starts over.
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.2 && movie->position() < 2, 5000);
+        QVERIFY(player->isPlaying());
+    }
+
+    void doubleRatePlaysTwiceAsFast()
+    {
+        auto player = shownPlayer();
+        player->setMovie(open(QStringLiteral("colorbars.mp4")));
+        const auto movie = player->movie();
+        QVERIFY(movie);
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.2, 5000);
+        const double normal = measuredSpeed(*movie, 1000);
+        player->setRate(2.0);
+        QTest::qWait(200);
+        const double doubled = measuredSpeed(*movie, 1000);
+        QVERIFY2(normal > 0.5, qPrintable(QString::number(normal)));
+        const double ratio = doubled / normal;
+        QVERIFY2(ratio > 1.5 && ratio < 2.6, qPrintable(QStringLiteral("%1 / %2").arg(doubled).arg(normal)));
+    }
+
+    void negativeRatePlaysBackward()
+    {
+        auto player = shownPlayer();
+        player->setMovie(open(QStringLiteral("colorbars.mp4")));
+        const auto movie = player->movie();
+        QVERIFY(movie);
+        movie->seek(10, true);
+        QTRY_COMPARE_WITH_TIMEOUT(movie->position(), 10.0, 5000);
+        player->setRate(-1.0);
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() < 9.5, 10000);
+        const double backward = measuredSpeed(*movie, 1000);
+        QVERIFY2(backward < -0.3, qPrintable(QString::number(backward)));
+        QVERIFY(player->isPlaying());
+    }
+
+    void backwardFromTheStartBeginsAtTheEnd()
+    {
+        auto player = shownPlayer();
+        player->setMovie(open(QStringLiteral("pattern_640x480.mp4")));
+        const auto movie = player->movie();
+        QVERIFY(movie);
+        player->setRate(-1.0);
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 2 && movie->position() < 3.9, 10000);
+    }
+
+    void zeroRateHoldsThePicture()
+    {
+        auto player = shownPlayer();
+        player->setMovie(open(QStringLiteral("colorbars.mp4")));
+        const auto movie = player->movie();
+        QVERIFY(movie);
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.2, 5000);
+        player->setRate(0.0);
+        QTest::qWait(100);
+        const double held = movie->position();
+        QTest::qWait(400);
+        QCOMPARE(movie->position(), held);
+        // Still playing as far as the player goes: a rate to play at resumes it.
+        QVERIFY(player->isPlaying());
+        player->setRate(1.0);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > held + 0.2, 5000);
+    }
+
+    void settingAMovieAppliesThePlayersSettings()
+    {
+        auto player = shownPlayer();
+        player->setRate(-2.0);
+        player->setVolume(64);
+        player->setController(2);
+        player->setMovie(open(QStringLiteral("pattern_640x480.mp4")));
+        Platform::MovieEngine &engine = player->movie()->engine();
+        QCOMPARE(engine.doubleProperty(Prop::speed), 2.0);
+        QCOMPARE(engine.stringProperty(Prop::playDir), QStringLiteral("backward"));
+        QCOMPARE(engine.doubleProperty(Prop::volume), 25.0);
+        QVERIFY(player->findChild<QWidget *>(QStringLiteral("ControllerBar"))->isVisible());
+    }
+
+    void framesAreDrawnFillingThePlayer()
+    {
+        // Wide and flat on purpose: a letter-boxed 4:3 picture would leave black at both sides.
+        auto player = shownPlayer(480, 120);
+        QSignalSpy frames(player.get(), &MoviePlayer::frameShown);
+        player->setMovie(open(QStringLiteral("colorbars.mp4")));
+        QVERIFY(player->movie());
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, 5000);
+
+        const QImage picture = player->grab().toImage();
+        QCOMPARE(picture.size(), QSize(480, 120) * player->devicePixelRatio());
+        QVERIFY(litSamples(picture) > 0);
+        const int y = picture.height() / 3;
+        const QColor left = picture.pixelColor(2, y), right = picture.pixelColor(picture.width() - 3, y);
+        // SMPTE bars: grey at the left edge, blue at the right edge.
+        QVERIFY2(left.red() > 120 && left.green() > 120 && left.blue() > 120, qPrintable(left.name()));
+        QVERIFY2(right.blue() > 120 && right.red() < 80 && right.green() < 80, qPrintable(right.name()));
+
+        // Playing keeps drawing.
+        const int before = frames.count();
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > before + 5, 5000);
+    }
+
+    void resizingRedrawsAtTheNewSize()
+    {
+        auto player = shownPlayer(200, 150);
+        QSignalSpy frames(player.get(), &MoviePlayer::frameShown);
+        player->setMovie(open(QStringLiteral("pattern_640x480.mp4")));
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, 5000);
+        player->resize(400, 300);
+        const QImage picture = player->grab().toImage();
+        // The bottom-right quarter has picture too, not the old size's black.
+        const QImage corner = picture.copy(picture.width() / 2, picture.height() / 2, picture.width() / 2,
+                                           picture.height() / 2);
+        QVERIFY(litSamples(corner) > 10);
+    }
+
+    void emptyPlayerIsBlack()
+    {
+        auto player = shownPlayer();
+        player->setMovie(open(QStringLiteral("pattern_640x480.mp4")));
+        QSignalSpy frames(player.get(), &MoviePlayer::frameShown);
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, 5000);
+        player->setMovie(nullptr);
+        QVERIFY(!player->movie());
+        QCOMPARE(litSamples(player->grab().toImage()), 0);
+    }
+
+    void audioOnlyPlays()
+    {
+        auto player = shownPlayer();
+        player->setMovie(open(QStringLiteral("audio_only.m4a")));
+        const auto movie = player->movie();
+        QVERIFY(movie);
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.3, 5000);
+        QCOMPARE(litSamples(player->grab().toImage()), 0);
+    }
+
+    void sameMovieAgainKeepsPlaying()
+    {
+        auto player = shownPlayer();
+        player->setMovie(open(QStringLiteral("colorbars.mp4")));
+        const auto movie = player->movie();
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.2, 5000);
+        player->setController(2);
+        player->setMovie(player->movie());
+        QCOMPARE(player->movie(), movie);
+        QVERIFY(player->isPlaying());
+        const double then = movie->position();
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > then + 0.2, 5000);
+    }
+
+    void aMovieReplacedStopsAndCanBeShownAgain()
+    {
+        auto player = shownPlayer();
+        const auto first = open(QStringLiteral("colorbars.mp4"));
+        QSignalSpy frames(player.get(), &MoviePlayer::frameShown);
+        player->setMovie(first);
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(first->position() > 0.2, 5000);
+        player->setMovie(open(QStringLiteral("pattern_352x240.mp4")));
+        QVERIFY(!player->isPlaying());
+        QTest::qWait(100);
+        const double held = first->position();
+        QTest::qWait(300);
+        QCOMPARE(first->position(), held);
+
+        frames.clear();
+        player->setMovie(first);
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, 5000);
+        QVERIFY(litSamples(player->grab().toImage()) > 0);
+    }
+
+    void movieOutlivesItsPlayer()
+    {
+        std::shared_ptr<Movie> movie;
+        {
+            auto player = shownPlayer();
+            player->setMovie(open(QStringLiteral("pattern_640x480.mp4")));
+            movie = player->movie();
+            player->play();
+            QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.2, 5000);
+        }
+        QTest::qWait(50);
+        const double held = movie->position();
+        QTest::qWait(300);
+        QCOMPARE(movie->position(), held);
+        movie->goToBeginning();
+        QTRY_COMPARE_WITH_TIMEOUT(movie->position(), 0.0, 5000);
+    }
+
+    void controllerBarSitsAtTheBottom()
+    {
+        auto player = shownPlayer(400, 300);
+        auto *bar = player->findChild<QWidget *>(QStringLiteral("ControllerBar"));
+        QVERIFY(bar);
+        QVERIFY(!bar->isVisible());
+
+        player->setController(2);
+        QCOMPARE(player->controller(), 2);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->geometry().bottom(), player->rect().bottom());
+        QCOMPARE(bar->width(), player->width());
+        player->resize(640, 200);
+        QCOMPARE(bar->geometry().bottom(), player->rect().bottom());
+        QCOMPARE(bar->width(), 640);
+
+        player->setController(0);
+        QVERIFY(!bar->isVisible());
+    }
+
+    void controllerBarDrivesThePlayer()
+    {
+        auto player = shownPlayer(480, 320);
+        player->setController(2);
+        player->setMovie(open(QStringLiteral("colorbars.mp4")));
+        const auto movie = player->movie();
+        QVERIFY(movie);
+
+        auto *playButton = player->findChild<QToolButton *>(QStringLiteral("playPauseButton"));
+        auto *volume = player->findChild<QSlider *>(QStringLiteral("volumeSlider"));
+        auto *position = player->findChild<QSlider *>(QStringLiteral("positionSlider"));
+        auto *speaker = player->findChild<QToolButton *>(QStringLiteral("speakerButton"));
+        auto *stepForward = player->findChild<QToolButton *>(QStringLiteral("stepForwardButton"));
+        auto *stepBack = player->findChild<QToolButton *>(QStringLiteral("stepBackButton"));
+        QVERIFY(playButton && volume && position && speaker && stepForward && stepBack);
+
+        QTest::mouseClick(playButton, Qt::LeftButton);
+        QVERIFY(player->isPlaying());
+        QTest::mouseClick(playButton, Qt::LeftButton);
+        QVERIFY(!player->isPlaying());
+
+        volume->setValue(100);
+        QCOMPARE(player->volume(), 100);
+        QTest::mouseClick(speaker, Qt::LeftButton);
+        QCOMPARE(player->volume(), 0);
+        QTest::mouseClick(speaker, Qt::LeftButton);
+        QCOMPARE(player->volume(), 100);
+        player->setVolume(200);
+        QCOMPARE(volume->value(), 200);
+
+        position->setValue(position->maximum() / 2);
+        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - movie->duration() / 2) < 0.6, 5000);
+
+        const double before = movie->position();
+        QTest::mouseClick(stepForward, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > before + 0.01, 5000);
+        QVERIFY(movie->position() < before + 0.1);
+        const double stepped = movie->position();
+        QTest::mouseClick(stepBack, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() < stepped - 0.01, 5000);
+        QVERIFY(movie->position() > stepped - 0.1);
+        QVERIFY(!player->isPlaying());
+    }
+
+    void videoBackendIsSoftwareOffscreen()
+    {
+        QCOMPARE(MoviePlayer::videoBackend(), QStringLiteral("software"));
+    }
+};
+
+QTEST_MAIN(TestMoviePlayer)
+#include "tst_movieplayer.moc"
