@@ -61,6 +61,28 @@ for i in "${!bars[@]}"; do
 done
 echo "e2e: colour bars on screen"
 
+# ocr FILE CROP -> the text in that part of the screenshot (enlarged: small menu fonts)
+ocr() { convert "$1" -crop "$2" +repage -resize 300% "$1.ocr.png"; tesseract "$1.ocr.png" - 2>/dev/null; }
+
+# The menu bar comes back when the pointer reaches the top edge; the Movie menu shows its captions.
+xdotool mousemove 300 3
+sleep 0.6
+shoot menubar
+convert "$shot" -crop 1024x40+0+0 +repage -resize 300% "$out/bar.png"
+read -r mx my mw mh < <(tesseract "$out/bar.png" - tsv 2>/dev/null |
+    awk -F'\t' '$12=="Movie" { print int($7/3), int($8/3), int($9/3), int($10/3); exit }') ||
+    fail "no Movie menu in the bar ($shot)"
+xdotool mousemove $((mx + mw / 2)) $((my + mh / 2)) click 1
+sleep 0.8
+shoot moviemenu
+text=$(ocr "$shot" 600x400+0+0)
+for caption in "Play" "Reverse" "Go to beginning" "Increase rate" "Show controller"; do
+    grep -q "$caption" <<<"$text" || fail "the Movie menu does not show \"$caption\" ($shot)"
+done
+xdotool key Escape
+xdotool mousemove 512 600
+echo "e2e: Movie menu shows its captions"
+
 # A second launch hands its file over and ends at once with status 0.
 "$reelview" "$media/colorbars.mp4" || fail "second launch did not end with 0"
 kill -0 $pid || fail "the running reelview ended"
