@@ -70,24 +70,23 @@ private:
     QString movie(const QSize &natural)
     {
         const bool audioOnly = natural.isEmpty();
-        const QString fixture = audioOnly
-                                    ? QStringLiteral("audio_only.m4a")
-                                    : QStringLiteral("pattern_%1x%2.mp4").arg(natural.width()).arg(natural.height());
+        const QString fixture =
+            audioOnly ? QStringLiteral("audio_only.m4a")
+                      : QStringLiteral("pattern_%1x%2.mp4").arg(natural.width()).arg(natural.height());
         if (QFile::exists(TestSupport::mediaPath(fixture)))
             return TestSupport::mediaPath(fixture);
-        const QString path = scratch_.filePath(audioOnly ? QStringLiteral("audio_only.m4a")
-                                                         : QStringLiteral("movie_%1x%2.mkv")
-                                                               .arg(natural.width())
-                                                               .arg(natural.height()));
+        const QString path = scratch_.filePath(
+            audioOnly ? QStringLiteral("audio_only.m4a")
+                      : QStringLiteral("movie_%1x%2.mkv").arg(natural.width()).arg(natural.height()));
         if (QFile::exists(path))
             return path;
+        const QString source = QStringLiteral("testsrc2=s=%1x%2:r=5:d=0.4").arg(natural.width()).arg(natural.height());
         const QStringList input =
             audioOnly ? QStringList{"-f", "lavfi", "-i", "sine=frequency=440:duration=0.5", "-c:a", "aac"}
-                      : QStringList{"-f", "lavfi", "-i",
-                                    QStringLiteral("testsrc2=s=%1x%2:r=5:d=0.4").arg(natural.width()).arg(natural.height()),
-                                    "-c:v", "ffv1"};
+                      : QStringList{"-f", "lavfi", "-i", source, "-c:v", "ffv1"};
         QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{"-nostdin", "-loglevel", "error", "-y"} + input + QStringList{path});
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     QStringList{"-nostdin", "-loglevel", "error", "-y"} + input + QStringList{path});
         if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
             return {};
         return path;
@@ -173,32 +172,33 @@ private Q_SLOTS:
         QTest::addColumn<QRect>("expected");
 
         const QSize none;
-        QTest::newRow("enlarge, no movie") << none << QRect(480, 300, 320, 200) << run({"SizeEnlarge"})
-                                           << QRect(470, 294, 340, 212);
-        QTest::newRow("enlarge then reduce comes back") << none << QRect(480, 300, 320, 200)
-                                                        << run({"SizeEnlarge", "SizeReduce"}) << QRect(480, 300, 320, 200);
-        QTest::newRow("increase width, odd width") << none << QRect(100, 300, 321, 200) << run({"SizeIncreaseWidth"})
-                                                   << QRect(90, 300, 341, 200);
-        QTest::newRow("restore size past the screen's corner") << QSize(640, 480) << QRect(100, 100, 320, 200)
-                                                               << run({"SizeRestoreSize"}) << QRect(-60, -40, 640, 480);
-        QTest::newRow("restore proportions 640x480") << QSize(640, 480) << QRect(100, 300, 320, 200)
-                                                     << run({"SizeRestoreProportions"}) << QRect(100, 280, 320, 240);
-        QTest::newRow("enlarge with a 640x360 movie") << QSize(640, 360) << QRect(200, 100, 640, 360)
-                                                      << run({"SizeEnlarge"}) << QRect(190, 95, 660, 371);
-        QTest::newRow("decrease height") << none << QRect(480, 300, 400, 300) << run({"SizeDecreaseHeight"})
-                                         << QRect(480, 310, 400, 280);
-        QTest::newRow("increase height") << none << QRect(480, 300, 400, 301) << run({"SizeIncreaseHeight"})
-                                         << QRect(480, 290, 400, 321);
+        QTest::newRow("enlarge, no movie")
+            << none << QRect(480, 300, 320, 200) << run({"SizeEnlarge"}) << QRect(470, 294, 340, 212);
+        QTest::newRow("enlarge then reduce comes back")
+            << none << QRect(480, 300, 320, 200) << run({"SizeEnlarge", "SizeReduce"}) << QRect(480, 300, 320, 200);
+        QTest::newRow("increase width, odd width")
+            << none << QRect(100, 300, 321, 200) << run({"SizeIncreaseWidth"}) << QRect(90, 300, 341, 200);
+        QTest::newRow("restore size past the screen's corner")
+            << QSize(640, 480) << QRect(100, 100, 320, 200) << run({"SizeRestoreSize"}) << QRect(-60, -40, 640, 480);
+        QTest::newRow("restore proportions 640x480")
+            << QSize(640, 480) << QRect(100, 300, 320, 200) << run({"SizeRestoreProportions"})
+            << QRect(100, 280, 320, 240);
+        QTest::newRow("enlarge with a 640x360 movie")
+            << QSize(640, 360) << QRect(200, 100, 640, 360) << run({"SizeEnlarge"}) << QRect(190, 95, 660, 371);
+        QTest::newRow("decrease height")
+            << none << QRect(480, 300, 400, 300) << run({"SizeDecreaseHeight"}) << QRect(480, 310, 400, 280);
+        QTest::newRow("increase height")
+            << none << QRect(480, 300, 400, 301) << run({"SizeIncreaseHeight"}) << QRect(480, 290, 400, 321);
         // The window's minimum holds, and the window centres on the size it really took.
-        QTest::newRow("decrease width at the minimum") << none << QRect(480, 300, 330, 200)
-                                                       << run({"SizeDecreaseWidth"}) << QRect(485, 300, 320, 200);
-        QTest::newRow("reduce at the minimum") << none << QRect(480, 300, 320, 200) << run({"SizeReduce"})
-                                               << QRect(480, 300, 320, 200);
-        QTest::newRow("decrease height at the minimum") << none << QRect(480, 300, 320, 210)
-                                                        << run({"SizeDecreaseHeight"}) << QRect(480, 305, 320, 200);
+        QTest::newRow("decrease width at the minimum")
+            << none << QRect(480, 300, 330, 200) << run({"SizeDecreaseWidth"}) << QRect(485, 300, 320, 200);
+        QTest::newRow("reduce at the minimum")
+            << none << QRect(480, 300, 320, 200) << run({"SizeReduce"}) << QRect(480, 300, 320, 200);
+        QTest::newRow("decrease height at the minimum")
+            << none << QRect(480, 300, 320, 210) << run({"SizeDecreaseHeight"}) << QRect(480, 305, 320, 200);
         // The same ceiling as the player's in full screen; the window stays centred on it.
-        QTest::newRow("increase width stops at the ceiling") << none << QRect(0, 300, 16380, 200)
-                                                             << run({"SizeIncreaseWidth"}) << QRect(-2, 300, 16384, 200);
+        QTest::newRow("increase width stops at the ceiling")
+            << none << QRect(0, 300, 16380, 200) << run({"SizeIncreaseWidth"}) << QRect(-2, 300, 16384, 200);
         QTest::newRow("restore size of a small movie held at the minimum")
             << QSize(176, 144) << QRect(480, 300, 640, 480) << run({"SizeRestoreSize"}) << QRect(640, 440, 320, 200);
     }
@@ -235,23 +235,23 @@ private Q_SLOTS:
         QTest::newRow("enlarge truncates toward zero")
             << s800 << QSize(640, 480) << QRect() << run({"SizeEnlarge"}) << QRect(-10, -7, 820, 615);
         QTest::newRow("reduce") << s800 << QSize(640, 480) << QRect() << run({"SizeReduce"}) << QRect(10, 7, 780, 585);
-        QTest::newRow("restore size centres") << s800 << QSize(640, 480) << QRect() << run({"SizeRestoreSize"})
-                                              << QRect(80, 60, 640, 480);
-        QTest::newRow("restore proportions 640x360") << s800 << QSize(640, 360) << QRect()
-                                                     << run({"SizeRestoreProportions"}) << QRect(0, 75, 800, 450);
+        QTest::newRow("restore size centres")
+            << s800 << QSize(640, 480) << QRect() << run({"SizeRestoreSize"}) << QRect(80, 60, 640, 480);
+        QTest::newRow("restore proportions 640x360")
+            << s800 << QSize(640, 360) << QRect() << run({"SizeRestoreProportions"}) << QRect(0, 75, 800, 450);
         QTest::newRow("increase height leaves the horizontal axis")
             << s800 << QSize(640, 480) << QRect(13, 17, 700, 500) << run({"SizeIncreaseHeight"})
             << QRect(13, 40, 700, 520);
         QTest::newRow("decrease width leaves the vertical axis")
             << s800 << QSize(640, 480) << QRect(13, 17, 700, 501) << run({"SizeDecreaseWidth"})
             << QRect(60, 17, 680, 501);
-        QTest::newRow("restore size, then enlarge") << s800 << QSize(640, 480) << QRect()
-                                                    << run({"SizeRestoreSize", "SizeEnlarge"}) << QRect(70, 52, 660, 495);
-        QTest::newRow("enlarge 352x240 on 1024x768") << QSize(1024, 768) << QSize(352, 240) << QRect()
-                                                     << run({"SizeEnlarge"}) << QRect(-10, 28, 1044, 711);
-        QTest::newRow("restore size larger than the screen") << QSize(1024, 768) << QSize(960, 720) << QRect()
-                                                             << run({"SizeRestoreSize", "SizeIncreaseWidth"})
-                                                             << QRect(22, 24, 980, 720);
+        QTest::newRow("restore size, then enlarge")
+            << s800 << QSize(640, 480) << QRect() << run({"SizeRestoreSize", "SizeEnlarge"}) << QRect(70, 52, 660, 495);
+        QTest::newRow("enlarge 352x240 on 1024x768")
+            << QSize(1024, 768) << QSize(352, 240) << QRect() << run({"SizeEnlarge"}) << QRect(-10, 28, 1044, 711);
+        QTest::newRow("restore size, then increase width")
+            << QSize(1024, 768) << QSize(960, 720) << QRect() << run({"SizeRestoreSize", "SizeIncreaseWidth"})
+            << QRect(22, 24, 980, 720);
         // Growing stops at 16384 a side, and the player stays centred there.
         QTest::newRow("increase width stops at the ceiling")
             << s800 << QSize(640, 480) << QRect(0, 0, 16380, 600) << run({"SizeIncreaseWidth", "SizeIncreaseWidth"})
@@ -294,20 +294,20 @@ private Q_SLOTS:
         QTest::addColumn<QRect>("window");
 
         const QSize s800(800, 600);
-        QTest::newRow("leave, 640x480") << s800 << QSize(640, 480) << 0 << QStringList() << false
-                                        << QRect(80, 60, 640, 480);
-        QTest::newRow("leave, 960x720 past the corner") << s800 << QSize(960, 720) << 0 << QStringList() << false
-                                                        << QRect(-80, -60, 960, 720);
+        QTest::newRow("leave, 640x480")
+            << s800 << QSize(640, 480) << 0 << QStringList() << false << QRect(80, 60, 640, 480);
+        QTest::newRow("leave, 960x720 past the corner")
+            << s800 << QSize(960, 720) << 0 << QStringList() << false << QRect(-80, -60, 960, 720);
         QTest::newRow("leave forgets the player's size")
             << s800 << QSize(640, 480) << 1 << run({"SizeEnlarge", "SizeIncreaseHeight"}) << false
             << QRect(80, 60, 640, 480);
-        QTest::newRow("enter from a moved window") << s800 << QSize(640, 480) << 2
-                                                   << run({"SizeEnlarge", "SizeDecreaseHeight"}) << true
-                                                   << QRect(0, 0, 800, 600);
-        QTest::newRow("enter, 960x720") << s800 << QSize(960, 720) << 2 << QStringList() << true
-                                        << QRect(0, 0, 800, 600);
-        QTest::newRow("leave, no movie, 1024x768") << QSize(1024, 768) << QSize() << 0 << QStringList() << false
-                                                   << QRect(352, 284, 320, 200);
+        QTest::newRow("enter from a moved window")
+            << s800 << QSize(640, 480) << 2 << run({"SizeEnlarge", "SizeDecreaseHeight"}) << true
+            << QRect(0, 0, 800, 600);
+        QTest::newRow("enter, 960x720")
+            << s800 << QSize(960, 720) << 2 << QStringList() << true << QRect(0, 0, 800, 600);
+        QTest::newRow("leave, no movie, 1024x768")
+            << QSize(1024, 768) << QSize() << 0 << QStringList() << false << QRect(352, 284, 320, 200);
     }
 
     void switchingFullScreenAndWindow()
@@ -361,22 +361,22 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("commands");
         QTest::addColumn<QRect>("expected");
 
-        QTest::newRow("window: enlarge") << false << QRect(480, 300, 320, 200) << run({"SizeEnlarge"})
-                                         << QRect(470, 300, 340, 200);
-        QTest::newRow("window: reduce") << false << QRect(480, 300, 400, 300) << run({"SizeReduce"})
-                                        << QRect(490, 300, 380, 300);
-        QTest::newRow("window: restore proportions") << false << QRect(480, 300, 400, 301)
-                                                     << run({"SizeRestoreProportions"}) << QRect(480, 300, 400, 301);
-        QTest::newRow("window: restore size holds the minimum") << false << QRect(480, 300, 400, 300)
-                                                                << run({"SizeRestoreSize"}) << QRect(520, 350, 320, 200);
-        QTest::newRow("full screen: enlarge") << true << QRect(0, 0, 800, 600) << run({"SizeEnlarge"})
-                                              << QRect(-10, 0, 820, 600);
-        QTest::newRow("full screen: reduce") << true << QRect(0, 0, 800, 600) << run({"SizeReduce"})
-                                             << QRect(10, 0, 780, 600);
-        QTest::newRow("full screen: restore proportions") << true << QRect(0, 0, 800, 500)
-                                                          << run({"SizeRestoreProportions"}) << QRect(0, 50, 800, 500);
-        QTest::newRow("full screen: restore size keeps a point") << true << QRect(0, 0, 800, 600)
-                                                                 << run({"SizeRestoreSize"}) << QRect(399, 299, 1, 1);
+        QTest::newRow("window: enlarge")
+            << false << QRect(480, 300, 320, 200) << run({"SizeEnlarge"}) << QRect(470, 300, 340, 200);
+        QTest::newRow("window: reduce")
+            << false << QRect(480, 300, 400, 300) << run({"SizeReduce"}) << QRect(490, 300, 380, 300);
+        QTest::newRow("window: restore proportions")
+            << false << QRect(480, 300, 400, 301) << run({"SizeRestoreProportions"}) << QRect(480, 300, 400, 301);
+        QTest::newRow("window: restore size holds the minimum")
+            << false << QRect(480, 300, 400, 300) << run({"SizeRestoreSize"}) << QRect(520, 350, 320, 200);
+        QTest::newRow("full screen: enlarge")
+            << true << QRect(0, 0, 800, 600) << run({"SizeEnlarge"}) << QRect(-10, 0, 820, 600);
+        QTest::newRow("full screen: reduce")
+            << true << QRect(0, 0, 800, 600) << run({"SizeReduce"}) << QRect(10, 0, 780, 600);
+        QTest::newRow("full screen: restore proportions")
+            << true << QRect(0, 0, 800, 500) << run({"SizeRestoreProportions"}) << QRect(0, 50, 800, 500);
+        QTest::newRow("full screen: restore size keeps a point")
+            << true << QRect(0, 0, 800, 600) << run({"SizeRestoreSize"}) << QRect(399, 299, 1, 1);
     }
 
     void movieWithoutPicture()
