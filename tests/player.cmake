@@ -1,1 +1,2 @@
 reelview_add_test(tst_movieplayer MEDIA)
+reelview_add_test(tst_playbackcommands MEDIA)

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/startup.h"
 #include "platform/appidentity.h"
+#include "platform/movieengine.h"
 #include "platform/services.h"
 
 #include <QTemporaryDir>
@@ -50,6 +51,8 @@ int runWithApp(int argc, char **argv, QObject *testObject)
 {
     QTemporaryDir preferences;
     Platform::setPreferencesFolderOverride(preferences.path());
+    // No sound card here, and no test listens.
+    Platform::MovieEngine::setAudioOutput("null");
     App app(argc, argv);
     Startup(app);
     return QTest::qExec(testObject, argc, argv);

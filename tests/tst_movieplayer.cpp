@@ -68,6 +68,8 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() { Platform::MovieEngine::setAudioOutput("null"); }
+
     void openAsMovie_data()
     {
         QTest::addColumn<QString>("file");
@@ -132,6 +134,7 @@ private Q_SLOTS:
         QTest::newRow("huge") << 1e300 << 100.0 << "forward";
         QTest::newRow("huge backward") << -1e300 << 100.0 << "backward";
         QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 100.0 << "forward";
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 0.0 << "forward";
         QTest::newRow("smallest subnormal") << std::numeric_limits<double>::denorm_min() << 0.01 << "forward";
     }
 
@@ -241,10 +244,10 @@ private Q_SLOTS:
         const double duration = movie->duration();
 
         movie->goToEnd();
-        // The last frame starts one frame (1/24 s) before the end.
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > duration - 0.1 && movie->position() <= duration, 5000);
+        // The last frame starts 1/24 s before the end; the sound may run a few ms past it.
+        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - duration) < 0.1, 5000);
         QTest::qWait(300);
-        QVERIFY(movie->position() > duration - 0.1);
+        QVERIFY2(std::fabs(movie->position() - duration) < 0.1, qPrintable(QString::number(movie->position())));
 
         movie->goToBeginning();
         QTRY_COMPARE_WITH_TIMEOUT(movie->position(), 0.0, 5000);
@@ -263,7 +266,7 @@ private Q_SLOTS:
         player->play();
         QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), 5000);
         QVERIFY(changes.count() > 0);
-        QVERIFY(movie->position() > movie->duration() - 0.1);
+        QVERIFY(std::fabs(movie->position() - movie->duration()) < 0.1);
 
         // Play at the end starts over.
         player->play();
@@ -384,6 +387,19 @@ private Q_SLOTS:
         const QImage corner = picture.copy(picture.width() / 2, picture.height() / 2, picture.width() / 2,
                                            picture.height() / 2);
         QVERIFY(litSamples(corner) > 10);
+    }
+
+    // A player many times the screen's size (pressing Enlarge for a long while) still draws,
+    // and its top-left corner shows the picture's top-left colour.
+    void hugePlayerStillDraws()
+    {
+        auto player = shownPlayer(32767, 24575);
+        QSignalSpy frames(player.get(), &MoviePlayer::frameShown);
+        player->setMovie(open(QStringLiteral("colorbars.mp4")));
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, 10000);
+        const QImage corner = player->grab(QRect(0, 0, 64, 64)).toImage();
+        const QColor grey = corner.pixelColor(32, 32);
+        QVERIFY2(grey.red() > 120 && grey.green() > 120 && grey.blue() > 120, qPrintable(grey.name()));
     }
 
     void emptyPlayerIsBlack()

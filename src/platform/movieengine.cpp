@@ -56,6 +56,18 @@ MovieEngine::~MovieEngine()
     mpv_terminate_destroy(handle_);
 }
 
+namespace {
+QByteArray &audioOutputName()
+{
+    static QByteArray name;
+    return name;
+}
+} // namespace
+
+void MovieEngine::setAudioOutput(const QByteArray &name) { audioOutputName() = name; }
+
+QByteArray MovieEngine::audioOutput() { return audioOutputName(); }
+
 void MovieEngine::configure()
 {
     const std::pair<const char *, const char *> options[] = {
@@ -86,17 +98,23 @@ void MovieEngine::configure()
         {Opt::idle, Val::yes},
         // No picture anywhere until a video surface connects a render context.
         {Opt::vo, Val::null},
+        // Software decoding: no hardware decoder interop to probe on the OpenGL path either.
         {Opt::hwdec, Val::no},
+        {Opt::gpuHwdecInterop, Val::no},
         // The window's layouts choose the player's proportions; the picture fills it.
         {Opt::keepaspect, Val::no},
         {Opt::background, Val::black},
-        // Backward play decodes forward in steps and needs exact seeks and the demuxer cache.
+        // Backward play decodes forward in steps; exact seeks and a decoder queue keep it smooth.
+        // libmpv's docs advise its demuxer cache for it, but with the cache (libmpv 0.35) backward
+        // play of long-GOP files never started and connecting a surface to a paused movie
+        // sometimes stalled it for good; without, both work.
         {Opt::hrSeek, Val::yes},
-        {Opt::cache, Val::yes},
+        {Opt::cache, Val::no},
         {Opt::vdQueueEnable, Val::yes},
-        {Opt::videoReversalBuffer, "256MiB"},
-        {Opt::demuxerBackwardStep, "10"},
     };
+    const QByteArray audio = audioOutput();
+    if (!audio.isEmpty())
+        mpv_set_option_string(handle_, Opt::ao, audio.constData());
     for (const auto &[name, value] : options) {
         if (const int error = mpv_set_option_string(handle_, name, value); error < 0)
             qCInfo(lcMovie) << "libmpv option" << name << "=" << value << ":" << mpv_error_string(error);
@@ -315,7 +333,7 @@ void MovieEngine::seekTo(double seconds, bool exact)
     const QByteArray target = number(seconds);
     pendingSeek_ = seconds;
     pendingSeekStarted_ = false;
-    command({MpvNames::Command::seek, target.constData(), exact ? Val::absoluteExact : Val::absolute});
+    command({MpvNames::Command::seek, target.constData(), exact ? Val::absoluteExact : Val::absoluteKeyframes});
 }
 
 void MovieEngine::seekToEnd()

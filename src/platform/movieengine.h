@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -23,6 +24,11 @@ public:
     ~MovieEngine() override;
     MovieEngine(const MovieEngine &) = delete;
     MovieEngine &operator=(const MovieEngine &) = delete;
+
+    // libmpv's audio output for cores made from now on; empty (the default) lets libmpv choose.
+    // Tests use "null" so they neither probe nor need a sound device.
+    static void setAudioOutput(const QByteArray &name);
+    static QByteArray audioOutput();
 
     // False when libmpv could not be created or initialised.
     bool isValid() const { return handle_ != nullptr; }

@@ -45,7 +45,7 @@ MoviePlayer::MoviePlayer(QWidget *parent) : QWidget(parent), d(std::make_unique<
     d->surface->frameShown = [this] { Q_EMIT frameShown(); };
     d->bar = new ControllerBar(this);
     d->bar->hide();
-    resizeEvent(nullptr);
+    placeChildren();
 }
 
 MoviePlayer::~MoviePlayer()
@@ -145,8 +145,13 @@ QString MoviePlayer::videoBackend() { return VideoSurface::backendName(VideoSurf
 
 void MoviePlayer::resizeEvent(QResizeEvent *event)
 {
-    if (event)
-        QWidget::resizeEvent(event);
+    QWidget::resizeEvent(event);
+    placeChildren();
+}
+
+void MoviePlayer::placeChildren()
+{
+    // Also while hidden, when Qt holds resize events back: the bar must sit right when shown.
     d->surface->widget()->setGeometry(rect());
     d->bar->setGeometry(0, height() - ControllerBar::barHeight, width(), ControllerBar::barHeight);
     d->bar->raise();
@@ -175,8 +180,9 @@ void MoviePlayer::applyPause()
 
 void MoviePlayer::applyController()
 {
+    placeChildren();
     d->bar->setVisible(d->controller != 0);
-    if (d->bar->isVisible()) {
+    if (d->controller != 0) {
         d->bar->raise();
         d->bar->refresh();
     }

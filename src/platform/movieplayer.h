@@ -101,6 +101,7 @@ private:
     void applyVolume();
     void applyPause();
     void applyController();
+    void placeChildren();
     void rewindIfAtEnd();
     void onPauseChanged(bool paused);
     void onEndReached();

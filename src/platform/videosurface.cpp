@@ -26,13 +26,6 @@ bool isSoftwareRasteriser(const QString &renderer)
 VideoSurface::Backend detectBackend()
 {
     using Backend = VideoSurface::Backend;
-    // For developers comparing the two paths on one machine.
-    const QByteArray forced = qgetenv("REELVIEW_VIDEO_BACKEND");
-    if (forced == "software")
-        return Backend::Software;
-    if (forced == "opengl")
-        return Backend::OpenGL;
-
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         return Backend::Software;

@@ -4,6 +4,7 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QTimer>
 
 namespace Platform {
 
@@ -54,8 +55,12 @@ void VideoSurfaceGl::createRenderContext()
     if (!engine_)
         return;
     render_ = MpvRenderContext::createOpenGL(engine_, &procAddress, nullptr);
-    if (render_)
+    if (render_) {
         connect(render_.get(), &MpvRenderContext::updateRequested, this, &VideoSurfaceGl::onUpdate);
+        // libmpv gives a picture up when it is not drawn within 200 ms; paused, no other would
+        // come. Paint the current one again then.
+        QTimer::singleShot(400, render_.get(), [this] { update(); });
+    }
 }
 
 void VideoSurfaceGl::releaseRenderContext()

@@ -3,6 +3,8 @@
 #include "platform/mpvrendercontext.h"
 
 #include <QPainter>
+#include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 
 namespace Platform {
@@ -21,6 +23,20 @@ QImage alignedImage(const QSize &size)
                   [](void *data) { std::free(data); }, buffer);
 }
 
+// The size of the picture libmpv draws for a surface of `pixels`. A player far larger than the
+// screen (the Size commands can make one) is drawn at most this large and scaled when painted:
+// most of it lies off screen, and libmpv's software scaler fails on frames of gigabytes.
+constexpr int kLargestRender = 4096;
+
+QSize renderSize(const QSize &pixels)
+{
+    const int longest = std::max(pixels.width(), pixels.height());
+    if (longest <= kLargestRender)
+        return pixels;
+    return QSize(std::max(1, int(qint64(pixels.width()) * kLargestRender / longest)),
+                 std::max(1, int(qint64(pixels.height()) * kLargestRender / longest)));
+}
+
 } // namespace
 
 VideoSurfaceSw::VideoSurfaceSw(QWidget *parent) : QWidget(parent)
@@ -37,8 +53,12 @@ void VideoSurfaceSw::setEngine(std::shared_ptr<MovieEngine> engine)
     frame_ = QImage();
     if (engine) {
         render_ = MpvRenderContext::createSoftware(std::move(engine));
-        if (render_)
+        if (render_) {
             connect(render_.get(), &MpvRenderContext::updateRequested, this, &VideoSurfaceSw::onUpdate);
+            // libmpv gives a picture up when it is not drawn within 200 ms (the UI thread was busy
+            // opening a file, say); paused, no other would come. Draw the current one again then.
+            QTimer::singleShot(400, render_.get(), [this] { renderFrame(); });
+        }
     }
     update();
 }
@@ -61,11 +81,9 @@ bool VideoSurfaceSw::renderFrame()
 {
     if (!render_ || !canShow())
         return false;
-    const QSize pixels = size() * devicePixelRatio();
-    if (frame_.size() != pixels) {
+    const QSize pixels = renderSize(size() * devicePixelRatio());
+    if (frame_.size() != pixels)
         frame_ = alignedImage(pixels);
-        frame_.setDevicePixelRatio(devicePixelRatio());
-    }
     if (frame_.isNull() || !render_->renderSoftware(frame_))
         return false;
     update();
@@ -75,10 +93,10 @@ bool VideoSurfaceSw::renderFrame()
 void VideoSurfaceSw::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (frame_.isNull() || frame_.size() != size() * devicePixelRatio())
+    if (frame_.isNull() || frame_.size() != renderSize(size() * devicePixelRatio()))
         painter.fillRect(rect(), Qt::black);
     else
-        painter.drawImage(QPoint(0, 0), frame_);
+        painter.drawImage(rect(), frame_);
 }
 
 void VideoSurfaceSw::resizeEvent(QResizeEvent *event)
