@@ -83,6 +83,23 @@ xdotool key Escape
 xdotool mousemove 512 600
 echo "e2e: Movie menu shows its captions"
 
+# Ctrl+T shows the controller bar over the bottom of the picture: the white bar below the
+# colour bars darkens under it, and it shows the movie's length.
+wid=$(xdotool search --name 'colorbars.mp4' | head -1)
+xdotool windowfocus --sync "$wid"   # no window manager here gives the focus
+xdotool key ctrl+t
+sleep 1
+shoot controller
+rgb=$(pixel 280 762); read -r r g b <<<"$rgb"
+[ "$r" -lt 200 ] || fail "no controller bar over the picture's bottom (saw $rgb at 280,762; $shot)"
+grep -q "0:20" <<<"$(ocr "$shot" 1024x40+0+728)" || fail "the controller bar shows no length ($shot)"
+xdotool key ctrl+t
+sleep 0.5
+shoot nocontroller
+rgb=$(pixel 280 762); read -r r g b <<<"$rgb"
+[ "$r" -ge 200 ] || fail "the controller bar stayed (saw $rgb at 280,762; $shot)"
+echo "e2e: controller bar comes and goes"
+
 # A second launch hands its file over and ends at once with status 0.
 "$reelview" "$media/colorbars.mp4" || fail "second launch did not end with 0"
 kill -0 $pid || fail "the running reelview ended"
