@@ -100,9 +100,17 @@ rgb=$(pixel 280 762); read -r r g b <<<"$rgb"
 [ "$r" -ge 200 ] || fail "the controller bar stayed (saw $rgb at 280,762; $shot)"
 echo "e2e: controller bar comes and goes"
 
-# A second launch hands its file over and ends at once with status 0.
-"$reelview" "$media/colorbars.mp4" || fail "second launch did not end with 0"
+# A second launch hands its file over and ends at once with status 0; the running Reelview
+# opens it in its one window.
+"$reelview" "$media/pattern_352x240.mp4" || fail "second launch did not end with 0"
+for _ in $(seq 1 50); do
+    xdotool search --name 'pattern_352x240.mp4' >/dev/null 2>&1 && break
+    sleep 0.1
+done
+xdotool search --name 'pattern_352x240.mp4' >/dev/null || fail "the running Reelview did not open the handed-over file"
+[ "$(xdotool search --name 'colorbars.mp4' 2>/dev/null | wc -l)" = 0 ] || fail "a second window appeared"
 kill -0 $pid || fail "the running reelview ended"
+echo "e2e: a second launch hands its file over"
 
 kill -TERM $pid
 status=0
@@ -113,4 +121,20 @@ prefs=$XDG_CONFIG_HOME/Reelview
 [ -f "$prefs" ] || fail "no preference file"
 [ "$(wc -l <"$prefs")" = 7 ] || fail "preference file has not seven lines: $(cat "$prefs")"
 head -1 "$prefs" | grep -q '^APPLICATIONNAME = RLVW$' || fail "first line: $(head -1 "$prefs")"
+# SIGINT and SIGHUP quit as SIGTERM does, saving the preferences.
+for signal in INT HUP; do
+    rm -f "$prefs"
+    "$reelview" &
+    pid=$!
+    for _ in $(seq 1 100); do
+        xdotool search --name '^Reelview$' >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    kill -$signal $pid
+    status=0
+    wait $pid || status=$?
+    [ "$status" = 0 ] || fail "exit status $status after SIG$signal"
+    [ "$(wc -l <"$prefs")" = 7 ] || fail "no preference file after SIG$signal"
+done
+echo "e2e: SIGINT and SIGHUP quit with 0"
 echo "e2e: 1 passed, 0 failed"
