@@ -23,7 +23,7 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
     std::setlocale(LC_NUMERIC, "C");
     setApplicationName(Platform::applicationName());
     setApplicationDisplayName(Platform::applicationName());
-    setApplicationVersion(QStringLiteral("%1.%2").arg(Platform::majorVersion()).arg(Platform::minorVersion()));
+    setApplicationVersion(Platform::versionText());
     setDesktopFileName(QStringLiteral("reelview"));
     Platform::setUnhandledExceptionHandler([this](const std::exception *error) { Event_UnhandledException(error); });
     connect(this, &QCoreApplication::aboutToQuit, this, [this] { Platform::runGuarded([this] { Event_Close(); }); });

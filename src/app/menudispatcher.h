@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <cstddef>
 #include <functional>
 
 // Menu commands travel by item name. The movie window's handler for a name runs first; unless
@@ -22,6 +23,25 @@ public:
 
     // Runs the command of that name, guarded; true when a handler reported it handled.
     bool dispatch(const QString &name);
+
+    // One row of a handler table: an item name and the member that handles it.
+    template <class Owner>
+    struct Binding {
+        const char *name;
+        bool (Owner::*handler)();
+    };
+
+    // Registers every row of table on owner, through registerWindowHandler or
+    // registerApplicationHandler.
+    template <class Owner, std::size_t N>
+    void bind(Owner *owner, const Binding<Owner> (&table)[N],
+              void (MenuDispatcher::*registration)(const QString &, Handler))
+    {
+        for (const Binding<Owner> &row : table) {
+            const auto handler = row.handler;
+            (this->*registration)(QString::fromLatin1(row.name), [owner, handler] { return (owner->*handler)(); });
+        }
+    }
 
 private:
     QHash<QString, Handler> window_;

@@ -22,11 +22,7 @@ void ApplicationAddMenuHandlers()
     App *app = App::instance();
     if (!app)
         throw Platform::NilObjectException();
-    struct Binding {
-        const char *name;
-        bool (App::*handler)();
-    };
-    static const Binding bindings[] = {
+    static const MenuDispatcher::Binding<App> bindings[] = {
         {"HelpDocumentation", &App::HelpDocumentation_Action},
         {"HelpTranslate", &App::HelpTranslate_Action},
         {"AppleAbout", &App::AppleAbout_Action},
@@ -35,11 +31,7 @@ void ApplicationAddMenuHandlers()
         {"HelpWebsite", &App::HelpWebsite_Action},
         {"ApplePreferences", &App::ApplePreferences_Action},
     };
-    for (const Binding &b : bindings) {
-        const auto handler = b.handler;
-        MenuDispatcher::instance().registerApplicationHandler(QString::fromLatin1(b.name),
-                                                              [app, handler] { return (app->*handler)(); });
-    }
+    MenuDispatcher::instance().bind(app, bindings, &MenuDispatcher::registerApplicationHandler);
 }
 
 } // namespace

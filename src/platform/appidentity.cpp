@@ -19,6 +19,7 @@ QString applicationName() { return QStringLiteral(REELVIEW_APPLICATION_NAME); }
 QString creatorCode() { return QStringLiteral(REELVIEW_CREATOR_CODE); }
 int majorVersion() { return REELVIEW_VERSION_MAJOR; }
 int minorVersion() { return REELVIEW_VERSION_MINOR; }
+QString versionText() { return QString::number(majorVersion()) + u'.' + QString::number(minorVersion()); }
 QString webHost() { return QStringLiteral(REELVIEW_WEB_HOST); }
 
 QString dataFolder()

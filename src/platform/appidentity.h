@@ -9,6 +9,8 @@ QString applicationName();
 QString creatorCode();
 int majorVersion();
 int minorVersion();
+// The major and minor version numbers in decimal joined by "." ("1.0").
+QString versionText();
 // The maker's web-site host: Help pages, the About window's address line, the update request.
 QString webHost();
 // Where Reelview's data (translations, pictures) lives: <prefix>/share/reelview when installed,

@@ -90,11 +90,7 @@ MainWindow::~MainWindow()
 
 void MainWindow::AddMenuHandlers()
 {
-    struct Binding {
-        const char *name;
-        bool (MainWindow::*handler)();
-    };
-    static const Binding bindings[] = {
+    static const MenuDispatcher::Binding<MainWindow> bindings[] = {
         {"FileOpen", &MainWindow::FileOpen_Action},
         {"MoviePlay", &MainWindow::MoviePlay_Action},
         {"MovieStop", &MainWindow::MovieStop_Action},
@@ -119,11 +115,7 @@ void MainWindow::AddMenuHandlers()
         {"VolumeMute", &MainWindow::VolumeMute_Action},
         {"SizeRestoreSize", &MainWindow::SizeRestoreSize_Action},
     };
-    auto &dispatcher = MenuDispatcher::instance();
-    for (const Binding &b : bindings) {
-        const auto handler = b.handler;
-        dispatcher.registerWindowHandler(QString::fromLatin1(b.name), [this, handler] { return (this->*handler)(); });
-    }
+    MenuDispatcher::instance().bind(this, bindings, &MenuDispatcher::registerWindowHandler);
 }
 
 void MainWindow::Event_Open()

@@ -46,11 +46,6 @@ QString preferencesFolder()
     return folder;
 }
 
-QString versionText()
-{
-    return QString::number(Platform::majorVersion()) + u'.' + QString::number(Platform::minorVersion());
-}
-
 // Best effort: the creator code travels with the file as an extended attribute where the file
 // system keeps them (tmpfs without user xattrs, FAT and many network mounts don't).
 void setCreatorCode(int fd)
@@ -125,7 +120,7 @@ void savePreferences()
     using CommonPreferencesModule::getStringFromBoolean;
     const QString lines[] = {
         QStringLiteral("APPLICATIONNAME = ") + Platform::creatorCode(),
-        QStringLiteral("APPLICATIONVERSION = ") + versionText(),
+        QStringLiteral("APPLICATIONVERSION = ") + Platform::versionText(),
         QStringLiteral("PREFERENCESWINDOWLEFT = ") + QString::number(preferencesWindowLeft_),
         QStringLiteral("PREFERENCESWINDOWTOP = ") + QString::number(preferencesWindowTop_),
         QStringLiteral("DISPLAY = ") + QString::number(display_),
