@@ -1,2 +1,1 @@
-add_test(NAME e2e COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e.sh $<TARGET_FILE:reelview> ${REELVIEW_MEDIA_DIR} ${CMAKE_BINARY_DIR}/e2e)
-set_tests_properties(e2e PROPERTIES FIXTURES_REQUIRED media TIMEOUT 300 RUN_SERIAL TRUE)
+reelview_add_e2e(e2e)

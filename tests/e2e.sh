@@ -2,43 +2,7 @@
 # End to end: the built reelview under Xvfb with a generated colour-bar movie. A person would
 # see the bars full screen; the screenshot must show them where the layout puts them. SIGTERM
 # then ends Reelview with status 0 and leaves the seven-line preference file.
-set -euo pipefail
-reelview=$1
-media=$2
-out=${3:-$(mktemp -d)}
-mkdir -p "$out"
-
-if [ -z "${E2E_INSIDE_XVFB:-}" ]; then
-    export E2E_INSIDE_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
-fi
-
-home=$(mktemp -d)
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$runtime
-unset QT_QPA_PLATFORM
-export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
-trap 'kill -9 $pid 2>/dev/null || true; rm -rf "$home" "$runtime"' EXIT
-
-fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
-
-# pixel X Y -> "R G B" of the last screenshot
-pixel() { convert "$shot" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
-
-# expect_colour X Y NAME: NAME's dominant channels (r, g, b each high or low)
-expect_colour() {
-    local rgb r g b want
-    rgb=$(pixel "$1" "$2"); read -r r g b <<<"$rgb"
-    hi() { [ "$1" -ge 150 ] && echo 1 || { [ "$1" -le 80 ] && echo 0 || echo x; }; }
-    case $3 in
-        white) want="1 1 1";; yellow) want="1 1 0";; cyan) want="0 1 1";; green) want="0 1 0";;
-        magenta) want="1 0 1";; red) want="1 0 0";; blue) want="0 0 1";; black) want="0 0 0";;
-    esac
-    [ "$(hi "$r") $(hi "$g") $(hi "$b")" = "$want" ] || fail "at $1,$2 expected $3, saw $rgb ($shot)"
-}
-
-shoot() { shot=$out/$1.png; import -window root "$shot"; }
+source "$(dirname "$0")/e2e_lib.sh" "$@"
 
 "$reelview" "$media/colorbars.mp4" &
 pid=$!
@@ -60,9 +24,6 @@ for i in "${!bars[@]}"; do
     expect_colour $(( (2 * i + 1) * 1024 / 14 )) 300 "${bars[$i]}"
 done
 echo "e2e: colour bars on screen"
-
-# ocr FILE CROP -> the text in that part of the screenshot (enlarged: small menu fonts)
-ocr() { convert "$1" -crop "$2" +repage -resize 300% "$1.ocr.png"; tesseract "$1.ocr.png" - 2>/dev/null; }
 
 # The menu bar comes back when the pointer reaches the top edge; the Movie menu shows its captions.
 xdotool mousemove 300 3
@@ -117,7 +78,6 @@ status=0
 wait $pid || status=$?
 [ "$status" = 0 ] || fail "exit status $status after SIGTERM"
 
-prefs=$XDG_CONFIG_HOME/Reelview
 [ -f "$prefs" ] || fail "no preference file"
 [ "$(wc -l <"$prefs")" = 7 ] || fail "preference file has not seven lines: $(cat "$prefs")"
 head -1 "$prefs" | grep -q '^APPLICATIONNAME = RLVW$' || fail "first line: $(head -1 "$prefs")"
