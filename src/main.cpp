@@ -1,9 +1,9 @@
 #include "app/app.h"
-#include "app/filetypes.h"
 #include "app/startup.h"
-#include "platform/exception.h"
-#include "platform/quitsignals.h"
-#include "platform/singleinstance.h"
+#include "platform/process/exception.h"
+#include "platform/process/quitsignals.h"
+#include "platform/process/singleinstance.h"
+#include "player/filetypes.h"
 
 #include <QStringList>
 

@@ -2,10 +2,15 @@
 
 #include "app/app.h"
 #include "app/startup.h"
-#include "platform/appidentity.h"
-#include "platform/movieengine.h"
-#include "platform/services.h"
+#include "platform/process/appidentity.h"
+#include "menu/menudispatcher.h"
+#include "platform/movie/movieengine.h"
+#include "platform/process/exception.h"
+#include "platform/window/services.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +61,36 @@ int runWithApp(int argc, char **argv, QObject *testObject)
     App app(argc, argv);
     Startup(app);
     return QTest::qExec(testObject, argc, argv);
+}
+
+QString makeMovie(const QString &path, const QStringList &arguments)
+{
+    if (QFile::exists(path))
+        return path;
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{"-nostdin", "-loglevel", "error", "-y"} + arguments + QStringList{path});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        return {};
+    return path;
+}
+
+QString chooseMenuCommand(const QString &name)
+{
+    MenuDispatcher &dispatcher = MenuDispatcher::instance();
+    if (!dispatcher.hasWindowHandler(name))
+        return QStringLiteral("unbound");
+    bool threw = false;
+    const Platform::UnhandledExceptionHandler previous = Platform::unhandledExceptionHandler();
+    const auto restore = qScopeGuard([&previous] { Platform::setUnhandledExceptionHandler(previous); });
+    Platform::setUnhandledExceptionHandler([&threw, &name](const std::exception *error) {
+        threw = true;
+        qWarning("%s threw: %s", qPrintable(name), error ? error->what() : "an unknown exception");
+    });
+    const bool handled = dispatcher.dispatch(name);
+    if (threw)
+        return QStringLiteral("threw");
+    return handled ? QStringLiteral("handled") : QStringLiteral("unhandled");
 }
 
 int screenWidth() { return QGuiApplication::primaryScreen()->geometry().width(); }

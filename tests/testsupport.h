@@ -35,6 +35,17 @@ public:
     QStringList calls;
 };
 
+// Makes a movie at path with ffmpeg from `arguments` (its inputs and codec options, everything
+// between the global options and the output file), or keeps the file already there. The path, or
+// the empty text when ffmpeg failed. For sizes and shapes the shared fixtures don't have.
+QString makeMovie(const QString &path, const QStringList &arguments);
+
+// Chooses the menu command of that name through the dispatcher, as the menu item does. Says what
+// came of it: "unhandled" (a handler ran and did not claim the command), "handled", "unbound"
+// (no window handler has that name) or "threw" (a handler's exception, which a message box would
+// otherwise report, is printed as a warning instead).
+QString chooseMenuCommand(const QString &name);
+
 // The size of the offscreen main screen this run was started with.
 int screenWidth();
 int screenHeight();

@@ -1,9 +1,9 @@
 // The application object: the unhandled-exception report, the system's quit request, messages.
 #include "app/app.h"
-#include "app/menudispatcher.h"
-#include "platform/exception.h"
-#include "platform/services.h"
-#include "platform/timer.h"
+#include "menu/menudispatcher.h"
+#include "platform/process/exception.h"
+#include "platform/window/services.h"
+#include "platform/window/timer.h"
 #include "player/mainwindow.h"
 #include "testsupport.h"
 
@@ -81,7 +81,7 @@ private Q_SLOTS:
     void reportWithoutExceptionObject()
     {
         TestSupport::RecordingServices services;
-        QVERIFY(App::instance()->Event_UnhandledException(nullptr));
+        QVERIFY(App::registered()->Event_UnhandledException(nullptr));
         QCOMPARE(services.messages, QStringList{"Unhandled exception"});
     }
 
@@ -143,7 +143,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         TestSupport::RecordingServices services;
-        App::instance()->displayMessage(text);
+        App::registered()->displayMessage(text);
         QCOMPARE(services.calls, (QStringList{"front", "beep", "box"}));
         QCOMPARE(services.messages, QStringList{text});
     }
@@ -181,7 +181,7 @@ private Q_SLOTS:
         QEventLoop loop;
         bool result = false;
         QTimer::singleShot(0, &loop, [&] {
-            result = App::instance()->Event_HandleAppleEvent(eventClass, eventID);
+            result = App::registered()->Event_HandleAppleEvent(eventClass, eventID);
             if (!result)
                 loop.exit(99);
         });

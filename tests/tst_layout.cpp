@@ -1,11 +1,10 @@
 // How the movie window and its player are laid out for each display mode, on real main-screen
 // sizes (the test runs once per screen; each row belongs to one).
-#include "platform/movieplayer.h"
+#include "platform/movie/movieplayer.h"
 #include "player/mainwindow.h"
 #include "prefs/preferencesmodule.h"
 #include "testsupport.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,18 +19,12 @@ private:
     // frames, made here by ffmpeg; the colour source itself only makes even sizes).
     QString oddSizedMovie(int width, int height)
     {
-        const QString path = scratch_.filePath(QStringLiteral("odd_%1x%2.mkv").arg(width).arg(height));
-        if (QFile::exists(path))
-            return path;
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                      QStringLiteral("color=c=blue:s=%1x%2:r=5:d=0.4,format=rgb24,scale=%3:%4")
-                          .arg(width + 1).arg(height + 1).arg(width).arg(height),
-                      "-c:v", "ffv1", "-pix_fmt", "bgr0", path});
-        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
-            return {};
-        return path;
+        return TestSupport::makeMovie(
+            scratch_.filePath(QStringLiteral("odd_%1x%2.mkv").arg(width).arg(height)),
+            {"-f", "lavfi", "-i",
+             QStringLiteral("color=c=blue:s=%1x%2:r=5:d=0.4,format=rgb24,scale=%3:%4")
+                 .arg(width + 1).arg(height + 1).arg(width).arg(height),
+             "-c:v", "ffv1", "-pix_fmt", "bgr0"});
     }
 
 private Q_SLOTS:
@@ -95,7 +88,7 @@ private Q_SLOTS:
             QVERIFY(w->MainMoviePlayer()->movie());
         }
         QCOMPARE(w->fullScreen(), full);
-        QCOMPARE(QRect(w->left(), w->top(), w->width(), w->height()), window);
+        QCOMPARE(QRect(w->Left(), w->Top(), w->Width(), w->Height()), window);
         if (!player.isNull())
             QCOMPARE(w->MainMoviePlayer()->geometry(), player);
     }
@@ -114,13 +107,13 @@ private Q_SLOTS:
         MainWindow *w = MainWindow::instance();
         w->show();
         QVERIFY(!w->fullScreen());
-        QCOMPARE(w->width(), 320);
-        QCOMPARE(w->height(), 200);
-        const QRect before(w->left(), w->top(), w->width(), w->height());
+        QCOMPARE(w->Width(), 320);
+        QCOMPARE(w->Height(), 200);
+        const QRect before(w->Left(), w->Top(), w->Width(), w->Height());
         w->loadMovie(mediaPath(QStringLiteral("pattern_640x480.mp4")));
         QCOMPARE(w->title(), QStringLiteral("pattern_640x480.mp4"));
         QVERIFY(w->MainMoviePlayer()->isVisible());
-        QCOMPARE(QRect(w->left(), w->top(), w->width(), w->height()), before);
+        QCOMPARE(QRect(w->Left(), w->Top(), w->Width(), w->Height()), before);
         QVERIFY(!w->fullScreen());
     }
 };

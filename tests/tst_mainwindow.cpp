@@ -1,9 +1,9 @@
 // The movie window: opening movies and their failures, drops, the two timers, closing.
 #include "app/app.h"
-#include "app/menudispatcher.h"
-#include "platform/movieplayer.h"
-#include "platform/services.h"
-#include "platform/timer.h"
+#include "menu/menudispatcher.h"
+#include "platform/movie/movieplayer.h"
+#include "platform/window/services.h"
+#include "platform/window/timer.h"
 #include "player/mainwindow.h"
 #include "prefs/preferencesmodule.h"
 #include "testsupport.h"
@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QEventLoop>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -107,7 +108,7 @@ private Q_SLOTS:
         QVERIFY(w->MainMoviePlayer()->isPlaying());
         QCOMPARE(w->baseMovieWidth(), 640);
         QCOMPARE(w->baseMovieHeight(), 480);
-        QCOMPARE(w->width(), 640);
+        QCOMPARE(w->Width(), 640);
         QCOMPARE(w->MainMoviePlayer()->geometry(), QRect(0, 0, 640, 480));
 
         freshWindow(2, false)->loadMovie(mediaPath(QStringLiteral("pattern_640x480.mp4")));
@@ -144,7 +145,7 @@ private Q_SLOTS:
         w->loadMovie(mediaPath(QStringLiteral("pattern_640x480.mp4")));
         w->setLeft(100);
         w->setTop(90);
-        const QRect before(w->left(), w->top(), w->width(), w->height());
+        const QRect before(w->Left(), w->Top(), w->Width(), w->Height());
         const QRect playerBefore = w->MainMoviePlayer()->geometry();
 
         TestSupport::RecordingServices services;
@@ -153,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(services.calls, (QStringList{"front", "beep", "box"}));
         QCOMPARE(w->MainMoviePlayer()->movie() != nullptr, movieKept);
         QCOMPARE(w->title(), QStringLiteral("pattern_640x480.mp4"));
-        QCOMPARE(QRect(w->left(), w->top(), w->width(), w->height()), before);
+        QCOMPARE(QRect(w->Left(), w->Top(), w->Width(), w->Height()), before);
         QCOMPARE(w->MainMoviePlayer()->geometry(), playerBefore);
         QVERIFY(w->MainMoviePlayer()->isVisible());
         QCOMPARE(w->baseMovieWidth(), movieKept ? 640 : 320);
@@ -176,7 +177,7 @@ private Q_SLOTS:
         services.dialogAnswer = mediaPath(QStringLiteral("pattern_352x240.mp4"));
         QVERIFY(!MenuDispatcher::instance().dispatch(QStringLiteral("FileOpen")));
         QCOMPARE(w->title(), QStringLiteral("pattern_352x240.mp4"));
-        QCOMPARE(w->width(), 352);
+        QCOMPARE(w->Width(), 352);
     }
 
     void drops_data()
@@ -238,7 +239,7 @@ private Q_SLOTS:
     {
         MainWindow *w = freshWindow(0);
         const QRect player = w->MainMoviePlayer()->geometry();
-        QCOMPARE(w->top(), 0);
+        QCOMPARE(w->Top(), 0);
         w->setMenuBarVisible(true);
         QCOMPARE(w->MainMoviePlayer()->geometry(), player);
         QCOMPARE(w->MainMoviePlayer()->mapTo(w, QPoint(0, 0)), QPoint(0, 0));
@@ -279,6 +280,32 @@ private Q_SLOTS:
         QCOMPARE(hides, obscured);
         QCOMPARE(w->isResizable(), resizable);
         QCOMPARE(w->minimumSize() == w->maximumSize(), !resizable);
+    }
+
+    // The pointer a resting mouse hid comes back with the next move, over any window of the
+    // program, and a second hide before that move needs only one move to undo.
+    void hiddenPointerReturnsWithTheNextMove()
+    {
+        freshWindow(2);
+        QWidget other;
+        other.show();
+        auto &services = Platform::Services::instance();
+        services.reset();
+        services.obscureCursor();
+        services.obscureCursor();
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+        const auto moveOver = [](QWidget *widget, QPoint at) {
+            QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(widget, &move);
+        };
+        moveOver(&other, QPoint(10, 10));
+        QVERIFY(!QGuiApplication::overrideCursor());
+        services.obscureCursor();
+        QVERIFY(QGuiApplication::overrideCursor());
+        moveOver(&other, QPoint(20, 20));
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     // Closing the window by its close box ends the event loop with status 0.

@@ -1,11 +1,11 @@
 // The menu bar as built: structure, captions, shortcuts, item kinds; the menu texts and their
 // keys; dispatch by item name from the menus and from the keyboard.
-#include "app/commonmenumodule.h"
-#include "app/menu.h"
-#include "app/menudispatcher.h"
-#include "app/menuitems.h"
-#include "app/menumodule.h"
-#include "platform/exception.h"
+#include "menu/commonmenumodule.h"
+#include "menu/menu.h"
+#include "menu/menudispatcher.h"
+#include "menu/menuitems.h"
+#include "menu/menumodule.h"
+#include "platform/process/exception.h"
 
 #include <QAction>
 #include <QMenu>

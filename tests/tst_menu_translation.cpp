@@ -1,13 +1,13 @@
 // A catalogue compiled from tests/translations/reelview_fr.ts at build time, chosen by locale
 // before the menu bar is built, as start-up does for the user's language.
 #include "app/app.h"
-#include "app/menu.h"
-#include "app/menuitems.h"
-#include "app/menumodule.h"
+#include "menu/menu.h"
+#include "menu/menuitems.h"
+#include "menu/menumodule.h"
 #include "app/startup.h"
-#include "platform/appidentity.h"
-#include "platform/localisation.h"
-#include "platform/movieplayer.h"
+#include "platform/process/appidentity.h"
+#include "platform/process/localisation.h"
+#include "platform/movie/movieplayer.h"
 #include "player/mainwindow.h"
 
 #include <QAction>

@@ -1,12 +1,12 @@
 // The installed menu bar with the real application object and movie window: which handler each
 // item reaches, the captions the movie window switches, and commands from menu and keyboard.
 #include "app/app.h"
-#include "app/menu.h"
-#include "app/menudispatcher.h"
-#include "app/menuitems.h"
+#include "menu/menu.h"
+#include "menu/menudispatcher.h"
+#include "menu/menuitems.h"
 #include "app/startup.h"
-#include "platform/appidentity.h"
-#include "platform/movieplayer.h"
+#include "platform/process/appidentity.h"
+#include "platform/movie/movieplayer.h"
 #include "player/mainwindow.h"
 #include "testsupport.h"
 
@@ -91,7 +91,7 @@ void TestMenuWindow::everyItemReachesItsHandler()
 
 void TestMenuWindow::accessorsFindTheInstalledItems()
 {
-    QCOMPARE(App::instance()->menuBar(), Menu::instance());
+    QCOMPARE(App::registered()->menuBar(), Menu::instance());
     QCOMPARE(SizeFullScreenWindow(), Menu::instance()->child(QStringLiteral("Size"))->actions().first());
     QCOMPARE(MovieShowHideController(), Menu::instance()->child(QStringLiteral("MovieMenu"))->actions().last());
 }

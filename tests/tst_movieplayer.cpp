@@ -1,8 +1,8 @@
 // The movie and the movie player over real libmpv: opening files, natural sizes, playback,
 // rate and volume as stored values and as what libmpv is told, the picture, the controller bar.
-#include "platform/movieengine.h"
-#include "platform/movieplayer.h"
-#include "platform/mpvnames.h"
+#include "platform/movie/movieengine.h"
+#include "platform/movie/movieplayer.h"
+#include "platform/movie/mpvnames.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>

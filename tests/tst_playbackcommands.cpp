@@ -1,7 +1,7 @@
 // The movie window's playback, rate, volume and controller commands against the real player
 // holding a real movie (or none).
-#include "platform/movieengine.h"
-#include "platform/movieplayer.h"
+#include "platform/movie/movieengine.h"
+#include "platform/movie/movieplayer.h"
 #include "player/mainwindow.h"
 #include "prefs/preferencesmodule.h"
 #include "testsupport.h"
@@ -9,34 +9,11 @@
 #include <QTest>
 #include <cmath>
 #include <limits>
-#include <map>
 
 using Platform::MoviePlayer;
 using TestSupport::mediaPath;
 
 namespace {
-
-using Handler = bool (MainWindow::*)();
-
-const std::map<QString, Handler> &handlers()
-{
-    static const std::map<QString, Handler> byName = {
-        {QStringLiteral("MoviePlay"), &MainWindow::MoviePlay_Action},
-        {QStringLiteral("MovieStop"), &MainWindow::MovieStop_Action},
-        {QStringLiteral("MovieBeginning"), &MainWindow::MovieBeginning_Action},
-        {QStringLiteral("MovieEnd"), &MainWindow::MovieEnd_Action},
-        {QStringLiteral("MovieIncreaseRate"), &MainWindow::MovieIncreaseRate_Action},
-        {QStringLiteral("MovieDecreaseRate"), &MainWindow::MovieDecreaseRate_Action},
-        {QStringLiteral("MovieResetRate"), &MainWindow::MovieResetRate_Action},
-        {QStringLiteral("MovieReverse"), &MainWindow::MovieReverse_Action},
-        {QStringLiteral("VolumeIncrease"), &MainWindow::VolumeIncrease_Action},
-        {QStringLiteral("VolumeDecrease"), &MainWindow::VolumeDecrease_Action},
-        {QStringLiteral("VolumeMaximum"), &MainWindow::VolumeMaximum_Action},
-        {QStringLiteral("VolumeMute"), &MainWindow::VolumeMute_Action},
-        {QStringLiteral("MovieShowHideController"), &MainWindow::MovieShowHideController_Action},
-    };
-    return byName;
-}
 
 // Exact, sign of zero included.
 bool sameDouble(double a, double b) { return a == b && std::signbit(a) == std::signbit(b); }
@@ -124,7 +101,7 @@ private Q_SLOTS:
             MoviePlayer *player = w->MainMoviePlayer();
             player->setRate(start);
             for (const QString &command : commands)
-                QCOMPARE((w->*handlers().at(command))(), false);
+                QCOMPARE(TestSupport::chooseMenuCommand(command), QStringLiteral("unhandled"));
             QVERIFY2(sameDouble(player->rate(), expected),
                      qPrintable(QStringLiteral("%1 != %2").arg(player->rate(), 0, 'g', 17).arg(expected, 0, 'g', 17)));
         }
@@ -165,7 +142,7 @@ private Q_SLOTS:
             QVERIFY(w);
             MoviePlayer *player = w->MainMoviePlayer();
             player->setVolume(start);
-            QCOMPARE((w->*handlers().at(command))(), false);
+            QCOMPARE(TestSupport::chooseMenuCommand(command), QStringLiteral("unhandled"));
             QCOMPARE(player->volume(), expected);
         }
     }
@@ -214,7 +191,7 @@ private Q_SLOTS:
         const auto movie = w->MainMoviePlayer()->movie();
         movie->seek(from, true);
         QTest::qWait(200);
-        QCOMPARE((w->*handlers().at(command))(), false);
+        QCOMPARE(TestSupport::chooseMenuCommand(command), QStringLiteral("unhandled"));
         const double duration = movie->duration();
         // The end: the last frame starts 1/24 s before it, the sound may run a few ms past it.
         const auto arrived = [&] {

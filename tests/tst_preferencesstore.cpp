@@ -1,8 +1,8 @@
 // Loading and saving the preference values: the file's seven lines, the reset, and the three
 // messages of the preference store.
 #include "app/app.h"
-#include "platform/appidentity.h"
-#include "platform/exception.h"
+#include "platform/process/appidentity.h"
+#include "platform/process/exception.h"
 #include "prefs/commonpreferencesmodule.h"
 #include "prefs/preferencesmodule.h"
 #include "testsupport.h"
@@ -105,7 +105,7 @@ void TestPreferencesStore::initTestCase()
     Platform::setPreferencesFolderOverride(dir.filePath(QStringLiteral("missing")));
     QVERIFY_THROWS_EXCEPTION(Platform::NilObjectException, PreferencesModule::loadPreferences());
     app_.registerAsApplicationObject();
-    QCOMPARE(App::instance(), &app_);
+    QCOMPARE(App::registered(), &app_);
 }
 
 void TestPreferencesStore::init()

@@ -2,40 +2,21 @@
 // they size and centre the player, and SizeFullScreenWindow switches between the two. Natural
 // sizes come from real movies; the test runs once per main-screen size and each full-screen row
 // belongs to one.
-#include "platform/movieplayer.h"
-#include "platform/services.h"
-#include "platform/timer.h"
+#include "platform/movie/movieplayer.h"
+#include "platform/window/services.h"
+#include "platform/window/timer.h"
 #include "player/mainwindow.h"
 #include "prefs/preferencesmodule.h"
 #include "testsupport.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-using Command = bool (MainWindow::*)();
-
-Command commandNamed(const QString &name)
-{
-    static const QHash<QString, Command> commands = {
-        {QStringLiteral("SizeFullScreenWindow"), &MainWindow::SizeFullScreenWindow_Action},
-        {QStringLiteral("SizeEnlarge"), &MainWindow::SizeEnlarge_Action},
-        {QStringLiteral("SizeReduce"), &MainWindow::SizeReduce_Action},
-        {QStringLiteral("SizeIncreaseWidth"), &MainWindow::SizeIncreaseWidth_Action},
-        {QStringLiteral("SizeDecreaseWidth"), &MainWindow::SizeDecreaseWidth_Action},
-        {QStringLiteral("SizeIncreaseHeight"), &MainWindow::SizeIncreaseHeight_Action},
-        {QStringLiteral("SizeDecreaseHeight"), &MainWindow::SizeDecreaseHeight_Action},
-        {QStringLiteral("SizeRestoreProportions"), &MainWindow::SizeRestoreProportions_Action},
-        {QStringLiteral("SizeRestoreSize"), &MainWindow::SizeRestoreSize_Action},
-    };
-    return commands.value(name);
-}
-
 QRect windowRect(const MainWindow *w)
 {
-    return QRect(w->left(), w->top(), w->width(), w->height());
+    return QRect(w->Left(), w->Top(), w->Width(), w->Height());
 }
 
 QRect playerRect(const MainWindow *w)
@@ -78,18 +59,10 @@ private:
         const QString path = scratch_.filePath(
             audioOnly ? QStringLiteral("audio_only.m4a")
                       : QStringLiteral("movie_%1x%2.mkv").arg(natural.width()).arg(natural.height()));
-        if (QFile::exists(path))
-            return path;
         const QString source = QStringLiteral("testsrc2=s=%1x%2:r=5:d=0.4").arg(natural.width()).arg(natural.height());
-        const QStringList input =
-            audioOnly ? QStringList{"-f", "lavfi", "-i", "sine=frequency=440:duration=0.5", "-c:a", "aac"}
-                      : QStringList{"-f", "lavfi", "-i", source, "-c:v", "ffv1"};
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-                     QStringList{"-nostdin", "-loglevel", "error", "-y"} + input + QStringList{path});
-        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
-            return {};
-        return path;
+        return TestSupport::makeMovie(
+            path, audioOnly ? QStringList{"-f", "lavfi", "-i", "sine=frequency=440:duration=0.5", "-c:a", "aac"}
+                            : QStringList{"-f", "lavfi", "-i", source, "-c:v", "ffv1"});
     }
 
     // The movie window in the layout of that display mode, holding a movie of that natural size
@@ -137,12 +110,11 @@ private:
         p->setHeight(r.height());
     }
 
-    // Runs each command by name; every one must say it did not handle the command.
-    static bool press(MainWindow *w, const QStringList &commands)
+    // Chooses each command by name; every one must say it did not handle the command.
+    static bool press(const QStringList &commands)
     {
         for (const QString &name : commands) {
-            const Command command = commandNamed(name);
-            if (!command || (w->*command)())
+            if (TestSupport::chooseMenuCommand(name) != QLatin1String("unhandled"))
                 return false;
         }
         return true;
@@ -215,7 +187,7 @@ private Q_SLOTS:
         placeWindow(w, start);
         QCOMPARE(windowRect(w), start);
 
-        QVERIFY(press(w, commands));
+        QVERIFY(press(commands));
         QVERIFY(!w->fullScreen());
         QCOMPARE(windowRect(w), expected);
         QCOMPARE(playerRect(w), QRect(QPoint(0, 0), expected.size()));
@@ -278,7 +250,7 @@ private Q_SLOTS:
         if (!start.isNull())
             placePlayer(w, start);
 
-        QVERIFY(press(w, commands));
+        QVERIFY(press(commands));
         QCOMPARE(playerRect(w), expected);
         QVERIFY(w->fullScreen());
         QCOMPARE(windowRect(w), QRect(QPoint(0, 0), screen));
@@ -323,7 +295,7 @@ private Q_SLOTS:
 
         MainWindow *w = openWindow(display, natural);
         QVERIFY(w);
-        QVERIFY(press(w, before));
+        QVERIFY(press(before));
         QCOMPARE(w->fullScreen(), !fullScreen);
 
         QVERIFY(!w->SizeFullScreenWindow_Action());
@@ -344,7 +316,7 @@ private Q_SLOTS:
             const QRect natural((screen.width() - 640) / 2, (screen.height() - 480) / 2, 640, 480);
             QCOMPARE(windowRect(w), natural);
             QCOMPARE(playerRect(w), QRect(0, 0, 640, 480));
-            QVERIFY(press(w, run({"SizeEnlarge"})));
+            QVERIFY(press(run({"SizeEnlarge"})));
             QVERIFY(!w->SizeFullScreenWindow_Action());
             QVERIFY(w->fullScreen());
             QCOMPARE(windowRect(w), QRect(QPoint(0, 0), screen));
@@ -395,7 +367,7 @@ private Q_SLOTS:
         else
             placeWindow(w, start);
 
-        QVERIFY(press(w, commands));
+        QVERIFY(press(commands));
         QCOMPARE(w->fullScreen(), fullScreen);
         if (fullScreen) {
             QCOMPARE(playerRect(w), expected);
@@ -436,9 +408,9 @@ private Q_SLOTS:
         w->SecondTimer_Action(*w->SecondTimer()); // the pointer at 0, 0 counts as at rest
         QVERIFY(!w->isResizable());
 
-        QVERIFY(press(w, run({"SizeEnlarge"})));
+        QVERIFY(press(run({"SizeEnlarge"})));
         QCOMPARE(windowRect(w), QRect(470, 273, 340, 255));
-        QVERIFY(press(w, run({"SizeRestoreSize"})));
+        QVERIFY(press(run({"SizeRestoreSize"})));
         QCOMPARE(windowRect(w), QRect(320, 160, 640, 480));
         QCOMPARE(playerRect(w), QRect(0, 0, 640, 480));
         QVERIFY(!w->isResizable());

@@ -1,9 +1,10 @@
 #include "app/app.h"
 
-#include "app/menu.h"
-#include "platform/appidentity.h"
-#include "platform/exception.h"
-#include "platform/services.h"
+#include "menu/menu.h"
+#include "platform/process/appidentity.h"
+#include "platform/process/exception.h"
+#include "platform/process/usermessage.h"
+#include "platform/window/services.h"
 #include "player/mainwindow.h"
 #include "prefs/preferencesmodule.h"
 
@@ -32,11 +33,13 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
 App::~App()
 {
     Platform::setUnhandledExceptionHandler({});
-    if (registeredApp == this)
+    if (registeredApp == this) {
         registeredApp = nullptr;
+        Platform::setDisplayMessageHandler({});
+    }
 }
 
-App *App::instance()
+App *App::registered()
 {
     return registeredApp;
 }
@@ -44,6 +47,18 @@ App *App::instance()
 void App::registerAsApplicationObject()
 {
     registeredApp = this;
+    // From now on the rooms below reach displayMessage without knowing the application object.
+    Platform::setDisplayMessageHandler([this](const QString &text) { displayMessage(text); });
+}
+
+void App::setMenuBar(Menu *bar)
+{
+    Menu::install(bar);
+}
+
+Menu *App::menuBar() const
+{
+    return Menu::installed();
 }
 
 void App::displayMessage(const QString &text)
@@ -160,9 +175,6 @@ bool App::ApplePreferences_Action() { return true; }
 
 bool App::notify(QObject *receiver, QEvent *event)
 {
-    // The pointer hidden while it rested comes back with the first move.
-    if (event->type() == QEvent::MouseMove && overrideCursor() && overrideCursor()->shape() == Qt::BlankCursor)
-        restoreOverrideCursor();
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

@@ -13,8 +13,10 @@ public:
     App(int &argc, char **argv);
     ~App() override;
 
-    // The registered application object; nullptr before start-up has registered it.
-    static App *instance();
+    // The registered application object; nullptr before start-up has registered it. Not named
+    // instance(): QCoreApplication::instance() answers from construction on, this one only once
+    // start-up is far enough along for the object to be used.
+    static App *registered();
     // Start-up registers the object once the menu bar is installed.
     void registerAsApplicationObject();
 
@@ -22,8 +24,9 @@ public:
     void displayMessage(const QString &text);
     void quitApplication();
 
-    void setMenuBar(Menu *bar) { menuBar_ = bar; }
-    Menu *menuBar() const { return menuBar_; }
+    // The application's menu bar, installed once at start-up.
+    void setMenuBar(Menu *bar);
+    Menu *menuBar() const;
 
     // The application's events.
     void Event_Open();
@@ -45,7 +48,4 @@ public:
     static QString unhandledExceptionReport(const std::exception *error);
 
     bool notify(QObject *receiver, QEvent *event) override;
-
-private:
-    Menu *menuBar_ = nullptr;
 };

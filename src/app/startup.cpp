@@ -1,11 +1,11 @@
 #include "app/startup.h"
 
 #include "app/app.h"
-#include "app/filetypes.h"
-#include "app/menu.h"
-#include "app/menudispatcher.h"
-#include "platform/exception.h"
-#include "platform/localisation.h"
+#include "menu/menu.h"
+#include "menu/menudispatcher.h"
+#include "platform/process/exception.h"
+#include "platform/process/localisation.h"
+#include "player/filetypes.h"
 
 #include <QTimer>
 
@@ -19,7 +19,7 @@ void NewAppInstance(App &app)
 
 void ApplicationAddMenuHandlers()
 {
-    App *app = App::instance();
+    App *app = App::registered();
     if (!app)
         throw Platform::NilObjectException();
     static const MenuDispatcher::Binding<App> bindings[] = {

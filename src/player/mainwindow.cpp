@@ -1,17 +1,20 @@
 #include "player/mainwindow.h"
 
-#include "app/app.h"
-#include "app/filetypes.h"
-#include "app/menu.h"
-#include "app/menudispatcher.h"
-#include "platform/appidentity.h"
-#include "platform/exception.h"
-#include "platform/localisation.h"
-#include "platform/movieplayer.h"
-#include "platform/services.h"
-#include "platform/timer.h"
+#include "menu/menu.h"
+#include "menu/menudispatcher.h"
+#include "platform/movie/movie.h"
+#include "platform/movie/movieplayer.h"
+#include "platform/process/appidentity.h"
+#include "platform/process/exception.h"
+#include "platform/process/localisation.h"
+#include "platform/process/usermessage.h"
+#include "platform/window/services.h"
+#include "platform/window/timer.h"
+#include "player/filetypes.h"
+#include "player/layout.h"
 #include "prefs/preferencesmodule.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cstdint>
@@ -19,20 +22,6 @@
 namespace {
 
 MainWindow *theWindow = nullptr;
-
-App *requireApp()
-{
-    App *app = App::instance();
-    if (!app)
-        throw Platform::NilObjectException();
-    return app;
-}
-
-// Truncating 32-bit division, as every layout halves and scales.
-std::int32_t div32(std::int64_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(a / b);
-}
 
 } // namespace
 
@@ -72,8 +61,12 @@ MainWindow::MainWindow()
     secondTimer_->setPeriod(5000);
     secondTimer_->setMode(Platform::Timer::ModeMultiple);
 
-    if (App *app = App::instance(); app && app->menuBar())
-        setMenuBar(app->menuBar());
+    // The application's bar, once start-up has installed one; its switching captions follow
+    // this window for as long as it exists.
+    if (Menu *bar = Menu::installed())
+        setMenuBar(bar);
+    captionsMenu_ = Menu::instance();
+    captionsMenu_->setEnableMenuItemsHandler([this] { Event_EnableMenuItems(); });
 
     AddMenuHandlers();
 }
@@ -81,6 +74,8 @@ MainWindow::MainWindow()
 MainWindow::~MainWindow()
 {
     MenuDispatcher::instance().clearWindowHandlers();
+    if (captionsMenu_)
+        captionsMenu_->setEnableMenuItemsHandler({});
     // The menu bar belongs to the application and outlives this window.
     if (menuBar())
         menuBar()->setParent(nullptr);
@@ -120,7 +115,6 @@ void MainWindow::AddMenuHandlers()
 
 void MainWindow::Event_Open()
 {
-    requireApp();
     setTitle(Platform::applicationName());
     applyDisplayMode();
     acceptFileDrop(true);
@@ -145,8 +139,8 @@ void MainWindow::fitPlayerToWindow()
 {
     mainMoviePlayer_->setLeft(0);
     mainMoviePlayer_->setTop(0);
-    mainMoviePlayer_->setWidth(width());
-    mainMoviePlayer_->setHeight(height());
+    mainMoviePlayer_->setWidth(Width());
+    mainMoviePlayer_->setHeight(Height());
 }
 
 void MainWindow::MainTimer_Action(Platform::Timer &)
@@ -156,7 +150,7 @@ void MainWindow::MainTimer_Action(Platform::Timer &)
     const std::int32_t y = services.pointerPosition().y();
     bool hide = false;
     if (h < y) {
-        const std::int32_t t = top();
+        const std::int32_t t = Top();
         h = menuBarHeight();
         hide = t < h;
     }
@@ -216,7 +210,7 @@ void MainWindow::loadMovie(const QString &file)
 {
     const QFileInfo info(file);
     if (file.isEmpty() || !info.exists()) {
-        requireApp()->displayMessage(FileNotExistMessage());
+        Platform::displayMessage(FileNotExistMessage());
         return;
     }
     // Assigned before it is tested: a file that is no movie leaves the player empty.
@@ -226,7 +220,7 @@ void MainWindow::loadMovie(const QString &file)
         const qsizetype at = message.indexOf(QStringLiteral("%FILENAME%"));
         if (at >= 0)
             message.replace(at, 10, info.fileName());
-        requireApp()->displayMessage(message);
+        Platform::displayMessage(message);
         return;
     }
     setTitle(info.fileName());
@@ -243,26 +237,28 @@ void MainWindow::applyDisplayMode()
         setFullScreen(true);
         fitPlayerToWindow();
         break;
-    case 1: { // fullScreenWithProportions
+    case 1: // fullScreenWithProportions
         setFullScreen(true);
         mainMoviePlayer_->setLeft(0);
-        mainMoviePlayer_->setWidth(width());
-        const std::int32_t w0 = baseMovieWidth();
-        // A movie without a picture has no proportions: keep the player's height as it is.
-        if (w0 != 0)
-            mainMoviePlayer_->setHeight(div32(std::int64_t(mainMoviePlayer_->width()) * baseMovieHeight(), w0));
-        mainMoviePlayer_->setTop(div32(std::int64_t(mainScreenHeight()) - mainMoviePlayer_->height(), 2));
+        mainMoviePlayer_->setWidth(Layout::boundedSize(Width()));
+        mainMoviePlayer_->setHeight(Layout::boundedSize(Layout::proportionalHeight(
+            mainMoviePlayer_->width(), mainMoviePlayer_->height(), baseMovieWidth(), baseMovieHeight())));
+        mainMoviePlayer_->setTop(Layout::centredOrigin(mainScreenHeight(), mainMoviePlayer_->height()));
         break;
-    }
     case 2: // windowWithProportions
-        setFullScreen(false);
-        setLeft(div32(std::int64_t(mainScreenWidth()) - baseMovieWidth(), 2));
-        setTop(div32(std::int64_t(mainScreenHeight()) - baseMovieHeight(), 2));
-        setWidth(baseMovieWidth());
-        setHeight(baseMovieHeight());
+        showInWindowAtNaturalSize();
         fitPlayerToWindow();
         break;
     default:
         break;
     }
+}
+
+void MainWindow::showInWindowAtNaturalSize()
+{
+    setFullScreen(false);
+    setLeft(Layout::centredOrigin(mainScreenWidth(), baseMovieWidth()));
+    setTop(Layout::centredOrigin(mainScreenHeight(), baseMovieHeight()));
+    setWidth(Layout::boundedSize(baseMovieWidth()));
+    setHeight(Layout::boundedSize(baseMovieHeight()));
 }

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "platform/documentwindow.h"
+#include "platform/window/documentwindow.h"
 
+#include <QPointer>
 #include <QString>
+
+class Menu;
 
 namespace Platform {
 class MoviePlayer;
@@ -64,7 +67,7 @@ public:
     static QString FileNotExistMessage();
     static QString FileNotOpenedMessage();
 
-    // Also public so the menus' aboutToShow can raise it.
+    // Also public: the menu bar raises it before a menu opens.
     void Event_EnableMenuItems() override;
 
 protected:
@@ -78,9 +81,14 @@ private:
     void Event_Open();
     void AddMenuHandlers();
 
+    // Display mode 2, and leaving full screen: a window of the movie's natural size, centred by
+    // that size on the main screen.
+    void showInWindowAtNaturalSize();
+
     Platform::MoviePlayer *mainMoviePlayer_ = nullptr;
     Platform::Timer *mainTimer_ = nullptr;
     Platform::Timer *secondTimer_ = nullptr;
     int previousMouseX_ = 0;
     int previousMouseY_ = 0;
+    QPointer<Menu> captionsMenu_;
 };

@@ -1,10 +1,10 @@
 // Switching the two toggled captions before the menus are shown.
 #include "player/mainwindow.h"
 
-#include "app/menuitems.h"
-#include "app/menumodule.h"
-#include "platform/exception.h"
-#include "platform/movieplayer.h"
+#include "menu/menuitems.h"
+#include "menu/menumodule.h"
+#include "platform/process/exception.h"
+#include "platform/movie/movieplayer.h"
 
 #include <QAction>
 

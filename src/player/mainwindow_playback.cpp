@@ -2,7 +2,7 @@
 // unchanged: what playback makes of a rate or volume is the player's business, not the menu's.
 #include "player/mainwindow.h"
 
-#include "platform/movieplayer.h"
+#include "platform/movie/movieplayer.h"
 
 namespace {
 

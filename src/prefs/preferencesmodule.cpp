@@ -1,8 +1,7 @@
 #include "prefs/preferencesmodule.h"
 
-#include "app/app.h"
-#include "platform/appidentity.h"
-#include "platform/exception.h"
+#include "platform/process/appidentity.h"
+#include "platform/process/usermessage.h"
 #include "prefs/commonpreferencesmodule.h"
 #include "prefs/prefslog.h"
 
@@ -10,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
+
+#include <variant>
 
 #include <sys/xattr.h>
 
@@ -24,17 +26,25 @@ bool resetPreferences_ = false;
 
 namespace {
 
+// The five stored values, in the order the file holds them, each with its key and the value it
+// takes when the file has no non-empty entry for that key. Loading and saving both walk this.
+struct StoredValue {
+    const char *key;
+    std::variant<std::int32_t *, bool *> value;
+    std::variant<std::int32_t, bool> fallback;
+};
+
+const StoredValue storedValues[] = {
+    {"PREFERENCESWINDOWLEFT", &preferencesWindowLeft_, std::int32_t(-1)},
+    {"PREFERENCESWINDOWTOP", &preferencesWindowTop_, std::int32_t(-1)},
+    {"DISPLAY", &display_, std::int32_t(0)},
+    {"AUTOMATICPLAY", &automaticPlay_, true},
+    {"CHECKFORUPDATE", &checkForUpdate_, false},
+};
+
 const QString folderMissingMessage = QStringLiteral("The \"Preferences\" folder does not exist.");
 const QString fileMissingMessage = QStringLiteral("The preferences file does not exist.");
 const QString fileNotCreatedMessage = QStringLiteral("The preferences file could not be created.");
-
-void displayMessage(const QString &text)
-{
-    App *const app = App::instance();
-    if (!app)
-        throw Platform::NilObjectException();
-    app->displayMessage(text);
-}
 
 // Formed anew on every load and save: the folder may appear or vanish while Reelview runs.
 // Empty when there is no usable folder.
@@ -69,36 +79,31 @@ void loadPreferences()
 {
     const QString folder = preferencesFolder();
     if (folder.isEmpty())
-        displayMessage(folderMissingMessage);
+        Platform::displayMessage(folderMissingMessage);
     else
         CommonPreferencesModule::loadFile(preferenceFile(folder, Platform::applicationName()));
 
     using namespace CommonPreferencesModule;
-    auto integer = [](const char *key, std::int32_t fallback) {
-        const QString k = QLatin1String(key);
-        return isValueOfVariableDefined(k) ? getIntegerOfVariable(k) : fallback;
-    };
-    auto boolean = [](const char *key, bool fallback) {
-        const QString k = QLatin1String(key);
-        return isValueOfVariableDefined(k) ? getBooleanOfVariable(k) : fallback;
-    };
-    preferencesWindowLeft_ = integer("PREFERENCESWINDOWLEFT", -1);
-    preferencesWindowTop_ = integer("PREFERENCESWINDOWTOP", -1);
-    display_ = integer("DISPLAY", 0);
-    automaticPlay_ = boolean("AUTOMATICPLAY", true);
-    checkForUpdate_ = boolean("CHECKFORUPDATE", false);
+    for (const StoredValue &stored : storedValues) {
+        const QString key = QLatin1String(stored.key);
+        const bool defined = isValueOfVariableDefined(key);
+        if (auto *integer = std::get_if<std::int32_t *>(&stored.value))
+            **integer = defined ? getIntegerOfVariable(key) : std::get<std::int32_t>(stored.fallback);
+        else if (auto *boolean = std::get_if<bool *>(&stored.value))
+            **boolean = defined ? getBooleanOfVariable(key) : std::get<bool>(stored.fallback);
+    }
 }
 
 void savePreferences()
 {
     const QString folder = preferencesFolder();
     if (folder.isEmpty()) {
-        displayMessage(folderMissingMessage);
+        Platform::displayMessage(folderMissingMessage);
         return;
     }
     const QString file = preferenceFile(folder, Platform::applicationName());
     if (file.isEmpty()) {
-        displayMessage(fileMissingMessage);
+        Platform::displayMessage(fileMissingMessage);
         return;
     }
     if (resetPreferences_) {
@@ -112,21 +117,24 @@ void savePreferences()
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly)) {
         qCWarning(lcPrefs) << "could not create" << file << out.errorString();
-        displayMessage(fileNotCreatedMessage);
+        Platform::displayMessage(fileNotCreatedMessage);
         return;
     }
     setCreatorCode(out.handle());
 
-    using CommonPreferencesModule::getStringFromBoolean;
-    const QString lines[] = {
+    // The two identity lines are written for the reader's sake only: loading ignores them.
+    QStringList lines = {
         QStringLiteral("APPLICATIONNAME = ") + Platform::creatorCode(),
         QStringLiteral("APPLICATIONVERSION = ") + Platform::versionText(),
-        QStringLiteral("PREFERENCESWINDOWLEFT = ") + QString::number(preferencesWindowLeft_),
-        QStringLiteral("PREFERENCESWINDOWTOP = ") + QString::number(preferencesWindowTop_),
-        QStringLiteral("DISPLAY = ") + QString::number(display_),
-        QStringLiteral("AUTOMATICPLAY = ") + getStringFromBoolean(automaticPlay_),
-        QStringLiteral("CHECKFORUPDATE = ") + getStringFromBoolean(checkForUpdate_),
     };
+    for (const StoredValue &stored : storedValues) {
+        QString text;
+        if (auto *integer = std::get_if<std::int32_t *>(&stored.value))
+            text = QString::number(**integer);
+        else if (auto *boolean = std::get_if<bool *>(&stored.value))
+            text = CommonPreferencesModule::getStringFromBoolean(**boolean);
+        lines << QLatin1String(stored.key) + QStringLiteral(" = ") + text;
+    }
     bool written = true;
     for (const QString &line : lines) {
         const QByteArray bytes = line.toLatin1() + '\n';
@@ -138,7 +146,7 @@ void savePreferences()
         out.cancelWriting();
     if (!out.commit()) {
         qCWarning(lcPrefs) << "could not write" << file << out.errorString();
-        displayMessage(fileNotCreatedMessage);
+        Platform::displayMessage(fileNotCreatedMessage);
     }
 }
 

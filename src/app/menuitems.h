@@ -1,9 +1,0 @@
-#pragma once
-
-class QAction;
-
-// The two items whose captions the movie window switches, looked up by name in the application's
-// installed menu bar on every call. Each raises Platform::NilObjectException when the
-// application object, its menu bar or the item is missing.
-QAction *SizeFullScreenWindow();
-QAction *MovieShowHideController();

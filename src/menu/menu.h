@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QMenuBar>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QMenu;
+
+// The application's one menu bar, built once at start-up and never restructured: six menus
+// whose items carry their command name as object name. Choosing an item, or pressing its
+// shortcut in any of Reelview's windows, dispatches that name through MenuDispatcher.
+class Menu : public QMenuBar {
+    Q_OBJECT
+public:
+    // Item kinds; the last three are the ones a desktop may move into its application menu.
+    enum class ItemKind { Plain, AppleMenuItem, PrefsMenuItem, QuitMenuItem };
+
+    // Qt menu items have no such fields; they travel as dynamic properties of each QAction.
+    static constexpr const char *AutoEnableProperty = "AutoEnable";
+    static constexpr const char *IndexProperty = "Index";
+
+    static Menu *instance();
+
+    // The bar start-up installed as the application's menu bar; nullptr before that.
+    static Menu *installed();
+    static void install(Menu *bar);
+
+    // Runs, guarded, each time one of the menus is about to open, so the window that owns the
+    // switching captions can bring them up to date first. Empty: nothing runs.
+    void setEnableMenuItemsHandler(std::function<void()> handler) { enableMenuItems_ = std::move(handler); }
+
+    // The top-level menu of that name, or nullptr.
+    QMenu *child(const QString &name) const;
+    // Any item of the bar by name, top-level menus included; the first in menu order.
+    QAction *findItem(const QString &name) const;
+    // Every item that runs a command (separators and top-level menus excluded), in menu order.
+    QList<QAction *> commandActions() const;
+
+    static bool autoEnable(const QAction *item);
+    // Only the separators of the Movie and Size menus carry one.
+    static std::optional<int> index(const QAction *item);
+    static ItemKind kind(const QAction *item);
+
+    // "Cmd+" and one key character; the empty text gives no shortcut. "Cmd" is Qt's Ctrl
+    // (shown as Command on macOS), so "Cmd++" is Ctrl with the plus key.
+    static QKeySequence shortcutFromText(const QString &text);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    Menu();
+
+    void addTopLevelMenu(const char *name, const QString &caption, bool autoEnable);
+    void addItem(QMenu *menu, const char *name, QString (*caption)(), const char *shortcut, ItemKind kind,
+                 int index);
+    void raiseEnableMenuItems();
+    void attachShortcutsToWindow();
+
+    std::function<void()> enableMenuItems_;
+};

@@ -1,0 +1,407 @@
+#include "platform/movie/movieengine.h"
+
+#include "platform/movie/movielog.h"
+#include "platform/movie/mpvnames.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QMetaObject>
+#include <algorithm>
+#include <clocale>
+#include <mpv/client.h>
+#include <vector>
+
+namespace Platform {
+
+namespace Opt = MpvNames::Option;
+namespace Prop = MpvNames::Property;
+namespace Val = MpvNames::Value;
+
+namespace {
+
+QByteArray number(double value) { return QByteArray::number(value, 'f', 6); }
+
+} // namespace
+
+MovieEngine::MovieEngine()
+{
+    // libmpv refuses to run under a locale whose decimal point is not ".". The application sets
+    // this at start; a core made before that (a test, a tool) must not depend on it.
+    std::setlocale(LC_NUMERIC, "C");
+    handle_ = mpv_create();
+    if (!handle_) {
+        qCWarning(lcMovie) << "libmpv could not create a core";
+        return;
+    }
+    configure();
+    if (mpv_initialize(handle_) < 0) {
+        qCWarning(lcMovie) << "libmpv could not initialise a core";
+        mpv_terminate_destroy(handle_);
+        handle_ = nullptr;
+        return;
+    }
+    mpv_request_log_messages(handle_, Val::logLevel);
+    mpv_observe_property(handle_, TimePosReply, Prop::timePos, MPV_FORMAT_DOUBLE);
+    mpv_observe_property(handle_, DurationReply, Prop::duration, MPV_FORMAT_DOUBLE);
+    mpv_observe_property(handle_, PauseReply, Prop::pause, MPV_FORMAT_FLAG);
+    mpv_observe_property(handle_, EofReply, Prop::eofReached, MPV_FORMAT_FLAG);
+}
+
+MovieEngine::~MovieEngine()
+{
+    if (!handle_)
+        return;
+    // Clearing the callback waits for one that is running, so none can post to a dead object.
+    mpv_set_wakeup_callback(handle_, nullptr, nullptr);
+    mpv_terminate_destroy(handle_);
+}
+
+namespace {
+QByteArray &audioOutputName()
+{
+    static QByteArray name;
+    return name;
+}
+} // namespace
+
+void MovieEngine::setAudioOutput(const QByteArray &name) { audioOutputName() = name; }
+
+QByteArray MovieEngine::audioOutput() { return audioOutputName(); }
+
+void MovieEngine::configure()
+{
+    const std::pair<const char *, const char *> options[] = {
+        // Reelview is the whole user interface: none of mpv's own files, keys, scripts or text.
+        {Opt::config, Val::no},
+        {Opt::terminal, Val::no},
+        {Opt::inputDefaultBindings, Val::no},
+        {Opt::inputVoKeyboard, Val::no},
+        {Opt::osc, Val::no},
+        {Opt::osdLevel, "0"},
+        {Opt::loadScripts, Val::no},
+        {Opt::ytdl, Val::no},
+        {Opt::resumePlayback, Val::no},
+        {Opt::subAuto, Val::no},
+        {Opt::audioFileAuto, Val::no},
+        // A playlist or folder is not a movie; its entries are never followed.
+        {Opt::loadUnsafePlaylists, Val::no},
+        // Cover art of an audio file is not a picture of the movie: audio only is 0 x 0.
+        {Opt::audioDisplay, Val::no},
+        // Without a sound device, time still runs (and audio-only files still play).
+        {Opt::audioFallbackToNull, Val::yes},
+        {Opt::audioClient, REELVIEW_APPLICATION_NAME},
+        // Opened movies wait for Play.
+        {Opt::pause, Val::yes},
+        // The end shows the last picture, paused, as Stop would.
+        {Opt::keepOpen, Val::yes},
+        {Opt::keepOpenPause, Val::yes},
+        {Opt::idle, Val::yes},
+        // No picture anywhere until a video surface connects a render context.
+        {Opt::vo, Val::null},
+        // Software decoding: no hardware decoder interop to probe on the OpenGL path either.
+        {Opt::hwdec, Val::no},
+        {Opt::gpuHwdecInterop, Val::no},
+        // The window's layouts choose the player's proportions; the picture fills it.
+        {Opt::keepaspect, Val::no},
+        {Opt::background, Val::black},
+        // Backward play decodes forward in steps; exact seeks and a decoder queue keep it smooth.
+        // libmpv's docs advise its demuxer cache for it, but with the cache (libmpv 0.35) backward
+        // play of long-GOP files never started and connecting a surface to a paused movie
+        // sometimes stalled it for good; without, both work.
+        {Opt::hrSeek, Val::yes},
+        {Opt::cache, Val::no},
+        {Opt::vdQueueEnable, Val::yes},
+    };
+    const QByteArray audio = audioOutput();
+    if (!audio.isEmpty())
+        mpv_set_option_string(handle_, Opt::ao, audio.constData());
+    for (const auto &[name, value] : options) {
+        if (const int error = mpv_set_option_string(handle_, name, value); error < 0)
+            qCInfo(lcMovie) << "libmpv option" << name << "=" << value << ":" << mpv_error_string(error);
+    }
+}
+
+bool MovieEngine::load(const QString &path, std::chrono::milliseconds timeout)
+{
+    if (!handle_)
+        return false;
+    path_ = path;
+    const QByteArray file = path.toUtf8();
+    const char *args[] = {MpvNames::Command::loadfile, file.constData(), nullptr};
+    if (mpv_command(handle_, args) < 0)
+        return false;
+
+    QDeadlineTimer deadline(timeout);
+    LoadState state = LoadState::Loading;
+    bool restarted = false;
+    while (state == LoadState::Loading) {
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining == 0) {
+            qCInfo(lcMovie) << "libmpv did not finish loading in time:" << path;
+            return false;
+        }
+        const mpv_event *event = mpv_wait_event(handle_, double(remaining) / 1000.0);
+        if (event->event_id != MPV_EVENT_NONE)
+            state = handleEvent(*event);
+        if (event->event_id == MPV_EVENT_PLAYBACK_RESTART && loaded_)
+            restarted = true;
+        // Ready once the first picture has been decoded (and the core has settled on it, so a
+        // surface connected later gets that picture) or there is no video.
+        if (state == LoadState::Loading && loaded_ && restarted && videoReady())
+            state = LoadState::Loaded;
+    }
+    if (state == LoadState::Failed)
+        return false;
+
+    readNaturalSize();
+    // From here on the core's events reach Reelview through the event loop.
+    mpv_set_wakeup_callback(handle_, &MovieEngine::wakeup, this);
+    return true;
+}
+
+bool MovieEngine::videoReady()
+{
+    char *vid = mpv_get_property_string(handle_, Prop::vid);
+    const bool noVideo = !vid || qstrcmp(vid, Val::no) == 0;
+    mpv_free(vid);
+    if (noVideo)
+        return true;
+    int64_t width = 0;
+    return mpv_get_property(handle_, MpvNames::VideoParam::displayWidth, MPV_FORMAT_INT64, &width) >= 0
+        && width > 0;
+}
+
+void MovieEngine::readNaturalSize()
+{
+    int64_t width = 0, height = 0, rotate = 0;
+    if (mpv_get_property(handle_, MpvNames::VideoParam::displayWidth, MPV_FORMAT_INT64, &width) < 0
+        || mpv_get_property(handle_, MpvNames::VideoParam::displayHeight, MPV_FORMAT_INT64, &height) < 0) {
+        naturalSize_ = QSize(0, 0);
+        return;
+    }
+    mpv_get_property(handle_, MpvNames::VideoParam::rotate, MPV_FORMAT_INT64, &rotate);
+    // The decoder's display size has the pixel aspect applied but not the rotation.
+    if (rotate % 180 == 90)
+        std::swap(width, height);
+    naturalSize_ = QSize(int(width), int(height));
+}
+
+void MovieEngine::wakeup(void *self)
+{
+    auto *engine = static_cast<MovieEngine *>(self);
+    if (!engine->drainQueued_.exchange(true))
+        QMetaObject::invokeMethod(engine, &MovieEngine::drainEvents, Qt::QueuedConnection);
+}
+
+void MovieEngine::drainEvents()
+{
+    drainQueued_ = false;
+    while (handle_) {
+        const mpv_event *event = mpv_wait_event(handle_, 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        handleEvent(*event);
+    }
+}
+
+MovieEngine::LoadState MovieEngine::handleEvent(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_LOG_MESSAGE: {
+        const auto *message = static_cast<const mpv_event_log_message *>(event.data);
+        qCInfo(lcMovie).noquote() << message->prefix << QByteArray(message->text).trimmed();
+        break;
+    }
+    case MPV_EVENT_FILE_LOADED:
+        loaded_ = true;
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        // A playlist or folder ends in a redirect to its entries: not a movie.
+        if (end->reason == MPV_END_FILE_REASON_ERROR || end->reason == MPV_END_FILE_REASON_REDIRECT
+            || !loaded_) {
+            qCInfo(lcMovie) << "not a movie:" << path_ << "reason" << end->reason
+                            << (end->error < 0 ? mpv_error_string(end->error) : "");
+            loaded_ = false;
+            return LoadState::Failed;
+        }
+        break;
+    }
+    case MPV_EVENT_SHUTDOWN:
+        return LoadState::Failed;
+    case MPV_EVENT_SEEK:
+        if (pendingSeek_)
+            pendingSeekStarted_ = true;
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        if (pendingSeekStarted_) {
+            pendingSeek_.reset();
+            pendingSeekStarted_ = false;
+        }
+        break;
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto *property = static_cast<const mpv_event_property *>(event.data);
+        const bool hasDouble = property->format == MPV_FORMAT_DOUBLE && property->data;
+        const bool flag = property->format == MPV_FORMAT_FLAG && property->data
+                       && *static_cast<const int *>(property->data);
+        switch (event.reply_userdata) {
+        case TimePosReply:
+            if (hasDouble)
+                Q_EMIT positionChanged(*static_cast<const double *>(property->data));
+            break;
+        case DurationReply:
+            if (hasDouble)
+                Q_EMIT durationChanged(*static_cast<const double *>(property->data));
+            break;
+        case PauseReply:
+            Q_EMIT pauseChanged(flag);
+            break;
+        case EofReply:
+            if (flag)
+                Q_EMIT endReached();
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return LoadState::Loading;
+}
+
+double MovieEngine::duration() const
+{
+    double seconds = 0;
+    if (!handle_ || mpv_get_property(handle_, Prop::duration, MPV_FORMAT_DOUBLE, &seconds) < 0)
+        return 0;
+    return seconds;
+}
+
+double MovieEngine::position() const
+{
+    if (pendingSeek_)
+        return *pendingSeek_;
+    double seconds = 0;
+    if (!handle_ || mpv_get_property(handle_, Prop::timePos, MPV_FORMAT_DOUBLE, &seconds) < 0)
+        return 0;
+    return seconds;
+}
+
+bool MovieEngine::eofReached() const
+{
+    int flag = 0;
+    return handle_ && mpv_get_property(handle_, Prop::eofReached, MPV_FORMAT_FLAG, &flag) >= 0 && flag;
+}
+
+void MovieEngine::setPaused(bool paused) { setFlag(Prop::pause, paused); }
+
+bool MovieEngine::isPaused() const
+{
+    int flag = 1;
+    if (handle_)
+        mpv_get_property(handle_, Prop::pause, MPV_FORMAT_FLAG, &flag);
+    return flag;
+}
+
+void MovieEngine::setSpeed(double speed)
+{
+    if (speed_ == speed)
+        return;
+    speed_ = speed;
+    setDouble(Prop::speed, speed);
+}
+
+void MovieEngine::setBackward(bool backward)
+{
+    // Changing direction makes libmpv seek; only do it when the direction really changes.
+    if (backward_ == backward || !handle_)
+        return;
+    backward_ = backward;
+    mpv_set_property_string(handle_, Prop::playDir, backward ? Val::backward : Val::forward);
+    // libmpv turns round with a seek to the current time, which replaces a seek still queued.
+    if (pendingSeek_)
+        seekTo(*pendingSeek_, true);
+}
+
+void MovieEngine::setVolumePercent(double percent) { setDouble(Prop::volume, percent); }
+
+void MovieEngine::seekTo(double seconds, bool exact)
+{
+    const QByteArray target = number(seconds);
+    pendingSeek_ = seconds;
+    pendingSeekStarted_ = false;
+    command({MpvNames::Command::seek, target.constData(), exact ? Val::absoluteExact : Val::absoluteKeyframes});
+}
+
+void MovieEngine::seekToEnd()
+{
+    pendingSeek_ = duration();
+    pendingSeekStarted_ = false;
+    command({MpvNames::Command::seek, "100", Val::absolutePercentExact});
+}
+
+void MovieEngine::frameStep() { step(+1); }
+
+void MovieEngine::frameBackStep() { step(-1); }
+
+void MovieEngine::step(int frames)
+{
+    // A frame step queued behind a seek that has not run yet would be cancelled by it and leave
+    // the movie playing; step from the seek's target instead.
+    if (pendingSeek_) {
+        const double fps = doubleProperty(Prop::containerFps);
+        seekTo(std::max(0.0, *pendingSeek_ + frames / (fps > 0 ? fps : 25.0)), true);
+        return;
+    }
+    // libmpv steps in the direction of play: backward, its steps are mirrored in time.
+    const bool later = (frames > 0) != backward_;
+    command({later ? MpvNames::Command::frameStep : MpvNames::Command::frameBackStep});
+}
+
+double MovieEngine::doubleProperty(const char *name) const
+{
+    double value = 0;
+    if (!handle_ || mpv_get_property(handle_, name, MPV_FORMAT_DOUBLE, &value) < 0)
+        return 0;
+    return value;
+}
+
+QString MovieEngine::stringProperty(const char *name) const
+{
+    char *value = handle_ ? mpv_get_property_string(handle_, name) : nullptr;
+    const QString text = QString::fromUtf8(value);
+    mpv_free(value);
+    return text;
+}
+
+bool MovieEngine::setVideoOutput(const char *name)
+{
+    return handle_ && mpv_set_property_string(handle_, Prop::vo, name) >= 0;
+}
+
+void MovieEngine::command(std::initializer_list<const char *> args)
+{
+    if (!handle_)
+        return;
+    std::vector<const char *> argv(args);
+    argv.push_back(nullptr);
+    if (const int error = mpv_command(handle_, argv.data()); error < 0)
+        qCInfo(lcMovie) << "libmpv command" << argv.front() << ":" << mpv_error_string(error);
+}
+
+void MovieEngine::setFlag(const char *name, bool value)
+{
+    int flag = value;
+    if (handle_)
+        mpv_set_property(handle_, name, MPV_FORMAT_FLAG, &flag);
+}
+
+void MovieEngine::setDouble(const char *name, double value)
+{
+    if (handle_)
+        mpv_set_property(handle_, name, MPV_FORMAT_DOUBLE, &value);
+}
+
+} // namespace Platform

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <atomic>
+#include <chrono>
+#include <optional>
+
+struct mpv_handle;
+struct mpv_event;
+
+namespace Platform {
+
+// One libmpv core holding one file. Owns the handle (mpv_terminate_destroy on destruction) and
+// turns the core's events into typed signals on the UI thread. Has no widget: its picture goes
+// nowhere (vo=null) until a render context connects a video surface to it.
+// Lives on the UI thread; every member is called there.
+class MovieEngine : public QObject {
+    Q_OBJECT
+public:
+    MovieEngine();
+    ~MovieEngine() override;
+    MovieEngine(const MovieEngine &) = delete;
+    MovieEngine &operator=(const MovieEngine &) = delete;
+
+    // libmpv's audio output for cores made from now on; empty (the default) lets libmpv choose.
+    // Tests use "null" so they neither probe nor need a sound device.
+    static void setAudioOutput(const QByteArray &name);
+    static QByteArray audioOutput();
+
+    // False when libmpv could not be created or initialised.
+    bool isValid() const { return handle_ != nullptr; }
+    mpv_handle *handle() const { return handle_; }
+
+    // Loads the file paused and waits, at most timeout, until libmpv has the first picture ready
+    // (or knows there is no video) or has given up. Events met meanwhile are handled here, not
+    // through the event loop, so nothing else of Reelview runs while it waits.
+    bool load(const QString &path, std::chrono::milliseconds timeout);
+
+    QString path() const { return path_; }
+    // Display size of the picture (pixel aspect and rotation applied); 0 x 0 without video.
+    QSize naturalSize() const { return naturalSize_; }
+    double duration() const;
+    // The current time; while a seek Reelview asked for has not landed yet, its target.
+    double position() const;
+    bool eofReached() const;
+
+    void setPaused(bool paused);
+    bool isPaused() const;
+    void setSpeed(double speed);
+    void setBackward(bool backward);
+    // Percent: 0 silent, 100 full.
+    void setVolumePercent(double percent);
+    void seekTo(double seconds, bool exact);
+    // To the last picture; keep-open holds it there.
+    void seekToEnd();
+    // One frame later or earlier in time, whatever the direction of play; pauses there.
+    void frameStep();
+    void frameBackStep();
+
+    // A property as libmpv reports it now (names in mpvnames.h); 0 or empty when it has none.
+    double doubleProperty(const char *name) const;
+    QString stringProperty(const char *name) const;
+
+    // The video output: "null" for none, "libmpv" once a render context exists.
+    bool setVideoOutput(const char *name);
+
+Q_SIGNALS:
+    void positionChanged(double seconds);
+    void durationChanged(double seconds);
+    void pauseChanged(bool paused);
+    // The end in the direction of play was reached; keep-open holds the last picture there.
+    void endReached();
+
+private:
+    enum class LoadState { Loading, Loaded, Failed };
+    enum ReplyId : unsigned long long { NoReply = 0, TimePosReply, DurationReply, PauseReply, EofReply };
+
+    void configure();
+    void drainEvents();
+    // Returns the load state the event leads to (Loading while it says nothing about it).
+    LoadState handleEvent(const mpv_event &event);
+    bool videoReady();
+    void readNaturalSize();
+    void step(int frames);
+    void command(std::initializer_list<const char *> args);
+    void setFlag(const char *name, bool value);
+    void setDouble(const char *name, double value);
+    // Runs on libmpv's thread: only posts a queued drainEvents.
+    static void wakeup(void *self);
+
+    mpv_handle *handle_ = nullptr;
+    QString path_;
+    QSize naturalSize_;
+    bool loaded_ = false;
+    bool backward_ = false;
+    std::optional<double> speed_;
+    // Seek target until the core has started and finished that seek.
+    std::optional<double> pendingSeek_;
+    bool pendingSeekStarted_ = false;
+    std::atomic<bool> drainQueued_ = false;
+};
+
+} // namespace Platform

@@ -1,0 +1,81 @@
+#pragma once
+
+// Every libmpv option, property, command and value name Reelview uses, in one place, so a typo
+// is a compile error rather than a silently ignored string.
+namespace Platform::MpvNames {
+
+// Options set once before the core is initialised.
+namespace Option {
+inline constexpr const char *config = "config";
+inline constexpr const char *terminal = "terminal";
+inline constexpr const char *inputDefaultBindings = "input-default-bindings";
+inline constexpr const char *inputVoKeyboard = "input-vo-keyboard";
+inline constexpr const char *osc = "osc";
+inline constexpr const char *osdLevel = "osd-level";
+inline constexpr const char *loadScripts = "load-scripts";
+inline constexpr const char *ytdl = "ytdl";
+inline constexpr const char *loadUnsafePlaylists = "load-unsafe-playlists";
+inline constexpr const char *resumePlayback = "resume-playback";
+inline constexpr const char *subAuto = "sub-auto";
+inline constexpr const char *audioFileAuto = "audio-file-auto";
+inline constexpr const char *audioDisplay = "audio-display";
+inline constexpr const char *audioFallbackToNull = "audio-fallback-to-null";
+inline constexpr const char *audioClient = "audio-client-name";
+inline constexpr const char *pause = "pause";
+inline constexpr const char *keepOpen = "keep-open";
+inline constexpr const char *keepOpenPause = "keep-open-pause";
+inline constexpr const char *idle = "idle";
+inline constexpr const char *vo = "vo";
+inline constexpr const char *ao = "ao";
+inline constexpr const char *hwdec = "hwdec";
+inline constexpr const char *gpuHwdecInterop = "gpu-hwdec-interop";
+inline constexpr const char *keepaspect = "keepaspect";
+inline constexpr const char *background = "background";
+inline constexpr const char *hrSeek = "hr-seek";
+inline constexpr const char *cache = "cache";
+inline constexpr const char *vdQueueEnable = "vd-queue-enable";
+} // namespace Option
+
+// Runtime properties.
+namespace Property {
+inline constexpr const char *pause = "pause";
+inline constexpr const char *speed = "speed";
+inline constexpr const char *playDir = "play-dir";
+inline constexpr const char *volume = "volume";
+inline constexpr const char *timePos = "time-pos";
+inline constexpr const char *duration = "duration";
+inline constexpr const char *eofReached = "eof-reached";
+inline constexpr const char *containerFps = "container-fps";
+inline constexpr const char *vid = "vid";
+inline constexpr const char *vo = "vo";
+} // namespace Property
+
+// Sub-properties of video-params: the decoder's picture with its pixel aspect applied.
+namespace VideoParam {
+inline constexpr const char *displayWidth = "video-params/dw";
+inline constexpr const char *displayHeight = "video-params/dh";
+inline constexpr const char *rotate = "video-params/rotate";
+} // namespace VideoParam
+
+namespace Command {
+inline constexpr const char *loadfile = "loadfile";
+inline constexpr const char *seek = "seek";
+inline constexpr const char *frameStep = "frame-step";
+inline constexpr const char *frameBackStep = "frame-back-step";
+} // namespace Command
+
+namespace Value {
+inline constexpr const char *yes = "yes";
+inline constexpr const char *no = "no";
+inline constexpr const char *null = "null";
+inline constexpr const char *libmpv = "libmpv";
+inline constexpr const char *forward = "forward";
+inline constexpr const char *backward = "backward";
+inline constexpr const char *absoluteKeyframes = "absolute+keyframes";
+inline constexpr const char *absoluteExact = "absolute+exact";
+inline constexpr const char *absolutePercentExact = "absolute-percent+exact";
+inline constexpr const char *black = "#000000";
+inline constexpr const char *logLevel = "warn";
+} // namespace Value
+
+} // namespace Platform::MpvNames

@@ -1,3 +1,0 @@
-#include "platform/movielog.h"
-
-Q_LOGGING_CATEGORY(lcMovie, "reelview.movie", QtWarningMsg)

@@ -1,0 +1,288 @@
+#include "platform/window/documentwindow.h"
+
+#include "platform/process/exception.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPalette>
+#include <QScreen>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace Platform {
+
+namespace {
+
+constexpr int kMinWidth = 320;
+constexpr int kMinHeight = 200;
+constexpr int kMaxSize = 32767;
+
+QRect mainScreenGeometry()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, kMinWidth, kMinHeight);
+}
+
+void makeBlack(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+DocumentWindow::DocumentWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    // Black behind the picture, painted rather than set in the palette: the menu bar inherits
+    // the window's palette and must keep the desktop's colours.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    content_ = new QWidget(this);
+    makeBlack(content_);
+    windowedPicture_ = QRect(0, 0, kMinWidth, kMinHeight);
+    applySizeLimits();
+    applyGeometry(windowedPicture_);
+}
+
+DocumentWindow::~DocumentWindow() = default;
+
+int DocumentWindow::mainScreenWidth() { return mainScreenGeometry().width(); }
+int DocumentWindow::mainScreenHeight() { return mainScreenGeometry().height(); }
+
+int DocumentWindow::bandHeight() const
+{
+    // In a window the bar takes a band above the picture; in full screen it floats over it.
+    return menuBar_ && !fullScreen_ ? menuBarHeight() : 0;
+}
+
+int DocumentWindow::menuBarHeight() const
+{
+    return menuBar_ ? menuBar_->sizeHint().height() : 0;
+}
+
+QRect DocumentWindow::pictureRect() const
+{
+    const QRect g = geometry();
+    const int band = bandHeight();
+    return QRect(g.x(), g.y() + band, g.width(), g.height() - band);
+}
+
+int DocumentWindow::Left() const { return pictureRect().x(); }
+int DocumentWindow::Top() const { return pictureRect().y(); }
+int DocumentWindow::Width() const { return pictureRect().width(); }
+int DocumentWindow::Height() const { return pictureRect().height(); }
+
+void DocumentWindow::setLeft(int left)
+{
+    QRect r = fullScreen_ ? windowedPicture_ : pictureRect();
+    r.moveLeft(left);
+    fullScreen_ ? void(windowedPicture_ = r) : applyGeometry(r);
+}
+
+void DocumentWindow::setTop(int top)
+{
+    QRect r = fullScreen_ ? windowedPicture_ : pictureRect();
+    r.moveTop(top);
+    fullScreen_ ? void(windowedPicture_ = r) : applyGeometry(r);
+}
+
+void DocumentWindow::setWidth(int width)
+{
+    QRect r = fullScreen_ ? windowedPicture_ : pictureRect();
+    r.setWidth(width);
+    fullScreen_ ? void(windowedPicture_ = r) : applyGeometry(r);
+}
+
+void DocumentWindow::setHeight(int height)
+{
+    QRect r = fullScreen_ ? windowedPicture_ : pictureRect();
+    r.setHeight(height);
+    fullScreen_ ? void(windowedPicture_ = r) : applyGeometry(r);
+}
+
+void DocumentWindow::applyGeometry(const QRect &picture)
+{
+    // Held to the window's limits here rather than by Qt, so what a layout reads back is exactly
+    // what the window took, hidden or shown, resizable by the user or not.
+    const int w = std::clamp(picture.width(), kMinWidth, kMaxSize);
+    const int h = std::clamp(picture.height(), kMinHeight, kMaxSize);
+    const int band = bandHeight();
+    const QRect target(picture.x(), picture.y() - band, w, h + band);
+    windowedPicture_ = QRect(picture.x(), picture.y(), w, h);
+    expectedSize_ = target.size();
+    applying_ = true;
+    if (!resizable_)
+        setFixedSize(target.size());
+    setGeometry(target);
+    applying_ = false;
+    placeChildren();
+}
+
+void DocumentWindow::setFullScreen(bool fullScreen)
+{
+    if (fullScreen == fullScreen_ && fullScreen == windowState().testFlag(Qt::WindowFullScreen))
+        return;
+    if (fullScreen) {
+        if (!fullScreen_)
+            windowedPicture_ = pictureRect();
+        fullScreen_ = true;
+        // Qt applies full screen asynchronously on a real window manager: set the screen's
+        // geometry first so Width and Height read the screen's size at once, then the state.
+        const QRect screen = mainScreenGeometry();
+        expectedSize_ = screen.size();
+        applying_ = true;
+        if (!resizable_)
+            setFixedSize(screen.size());
+        setGeometry(screen);
+        setWindowState(windowState() | Qt::WindowFullScreen);
+        applying_ = false;
+        placeChildren();
+    } else {
+        fullScreen_ = false;
+        applying_ = true;
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        applying_ = false;
+        applyGeometry(windowedPicture_);
+    }
+}
+
+void DocumentWindow::setMenuBar(QMenuBar *bar)
+{
+    const QRect picture = pictureRect();
+    menuBar_ = bar;
+    if (bar) {
+        bar->setParent(this);
+        bar->setNativeMenuBar(false);
+        bar->setVisible(menuBarVisible_);
+    }
+    applySizeLimits();
+    if (!fullScreen_)
+        applyGeometry(picture);
+    else
+        placeChildren();
+}
+
+void DocumentWindow::setMenuBarVisible(bool visible)
+{
+    // Assigned ten times a second by the movie window: only a change costs anything.
+    if (visible == menuBarVisible_)
+        return;
+    menuBarVisible_ = visible;
+    if (menuBar_) {
+        menuBar_->setVisible(visible);
+        if (visible)
+            menuBar_->raise();
+    }
+}
+
+void DocumentWindow::setResizable(bool resizable)
+{
+    if (resizable == resizable_)
+        return;
+    resizable_ = resizable;
+    applySizeLimits();
+}
+
+void DocumentWindow::applySizeLimits()
+{
+    const int band = bandHeight();
+    if (!resizable_) {
+        setFixedSize(QWidget::size());
+        return;
+    }
+    setMinimumSize(kMinWidth, kMinHeight + band);
+    setMaximumSize(kMaxSize, kMaxSize + band);
+}
+
+void DocumentWindow::placeChildren()
+{
+    const int w = width();
+    const int h = height();
+    const int band = bandHeight();
+    content_->setGeometry(0, band, w, h - band);
+    if (menuBar_) {
+        menuBar_->setGeometry(0, 0, w, menuBarHeight());
+        menuBar_->raise();
+    }
+}
+
+void DocumentWindow::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), Qt::black);
+}
+
+void DocumentWindow::closeEvent(QCloseEvent *event)
+{
+    runGuarded([this] { Event_Close(); });
+    event->accept();
+}
+
+void DocumentWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeChildren();
+    if (applying_)
+        return;
+    // Sizes Reelview set itself are laid out by the code that set them; a size the person (or
+    // the window manager) chose makes the player fill the window again.
+    if (event->size() == expectedSize_)
+        return;
+    expectedSize_ = event->size();
+    if (!fullScreen_)
+        windowedPicture_ = pictureRect();
+    runGuarded([this] {
+        Event_Resizing();
+        Event_Resized();
+    });
+}
+
+void DocumentWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (!fullScreen_ && !applying_)
+        windowedPicture_ = pictureRect();
+}
+
+void DocumentWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.constFirst().isLocalFile())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DocumentWindow::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    // Only the first item of a drag counts; one that carries no local file does nothing.
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    const QString file = urls.constFirst().toLocalFile();
+    runGuarded([this, file] { Event_DropObject(file); });
+}
+
+bool DocumentWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        // The window manager or the person may take the window out of full screen.
+        const bool isFull = windowState().testFlag(Qt::WindowFullScreen);
+        if (!isFull && fullScreen_ && !applying_ && isVisible()) {
+            fullScreen_ = false;
+            placeChildren();
+        }
+    }
+    return QWidget::event(event);
+}
+
+} // namespace Platform

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QMenuBar;
+
+namespace Platform {
+
+// A document window as Reelview's logic sees it. Left/Top/Width/Height are the picture area in
+// global screen coordinates: in a window the menu bar sits above it and is not counted; in full
+// screen the picture area is the whole screen and the menu bar floats over its top band. Their
+// names are capitalised so they never pass for QWidget's width() and height(), which measure the
+// whole widget, menu bar included.
+// Every setter takes effect at once, also while user resizing is off, and a getter reads back
+// what the window took (held to 320 x 200 .. 32767 x 32767).
+class DocumentWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit DocumentWindow(QWidget *parent = nullptr);
+    ~DocumentWindow() override;
+
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void setLeft(int left);
+    void setTop(int top);
+    void setWidth(int width);
+    void setHeight(int height);
+
+    bool fullScreen() const { return fullScreen_; }
+    // Width and Height read the screen's size as soon as this returns.
+    void setFullScreen(bool fullScreen);
+
+    QString title() const { return windowTitle(); }
+    void setTitle(const QString &title) { setWindowTitle(title); }
+
+    // The window's menu bar; in full screen it floats over the picture's top band.
+    void setMenuBar(QMenuBar *bar);
+    QMenuBar *menuBar() const { return menuBar_; }
+    bool menuBarVisible() const { return menuBarVisible_; }
+    void setMenuBarVisible(bool visible);
+    // The band's height in global coordinates, from the top of the main screen.
+    int menuBarHeight() const;
+
+    // Whether the *user* can resize the window; never stops Reelview's own code.
+    bool isResizable() const { return resizable_; }
+    void setResizable(bool resizable);
+
+    // Accept drops of local files; the first one reaches Event_DropObject.
+    void acceptFileDrop(bool accept) { setAcceptDrops(accept); }
+
+    // Where children (the movie player) live: the picture area.
+    QWidget *content() const { return content_; }
+
+    // The main screen's whole size, as every layout centres on it.
+    static int mainScreenWidth();
+    static int mainScreenHeight();
+
+protected:
+    // The window's events, delivered guarded on the UI thread.
+    virtual void Event_Close() {}
+    virtual void Event_DropObject(const QString & /*localFile*/) {}
+    virtual void Event_Resized() {}
+    virtual void Event_Resizing() {}
+    virtual void Event_EnableMenuItems() {}
+
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void placeChildren();
+    void applyGeometry(const QRect &picture);
+    void applySizeLimits();
+    QRect pictureRect() const;
+    int bandHeight() const;
+
+    QWidget *content_ = nullptr;
+    QMenuBar *menuBar_ = nullptr;
+    bool fullScreen_ = false;
+    bool menuBarVisible_ = true;
+    bool resizable_ = true;
+    QRect windowedPicture_;  // the picture area asked for in a window, in global coordinates
+    QSize expectedSize_;     // the widget size Reelview's own code asked for last
+    bool applying_ = false;
+};
+
+} // namespace Platform
