@@ -7,6 +7,7 @@
 #include "platform/window/services.h"
 #include "player/mainwindow.h"
 #include "prefs/preferencesmodule.h"
+#include "update/checkforupdatemodule.h"
 
 #include <QMouseEvent>
 #include <QThread>
@@ -27,11 +28,21 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationVersion(Platform::versionText());
     setDesktopFileName(QStringLiteral("reelview"));
     Platform::setUnhandledExceptionHandler([this](const std::exception *error) { Event_UnhandledException(error); });
+    // The update notice comes from the worker as a queued call. Closing the movie window is
+    // quitting: a notice that comes in after that is dropped, and from aboutToQuit on none is
+    // delivered at all.
+    CheckForUpdateModule::setNoticeReceiver(this, [this](const QString &notice) {
+        const MainWindow *window = MainWindow::existingInstance();
+        if (window && window->isVisible())
+            displayMessage(notice);
+    });
+    connect(this, &QCoreApplication::aboutToQuit, this, [] { CheckForUpdateModule::setNoticeReceiver(nullptr, {}); });
     connect(this, &QCoreApplication::aboutToQuit, this, [this] { Platform::runGuarded([this] { Event_Close(); }); });
 }
 
 App::~App()
 {
+    CheckForUpdateModule::setNoticeReceiver(nullptr, {});
     Platform::setUnhandledExceptionHandler({});
     if (registeredApp == this) {
         registeredApp = nullptr;
@@ -80,6 +91,7 @@ void App::quitApplication()
 void App::Event_Open()
 {
     PreferencesModule::loadPreferences();
+    CheckForUpdateModule::checkForUpdate();
     MainWindow *window = MainWindow::instance();
     if (!window)
         throw Platform::NilObjectException();
