@@ -8,9 +8,9 @@
 #include <atomic>
 #include <thread>
 
-LoopbackServer::LoopbackServer()
+LoopbackServer::LoopbackServer(quint16 port)
 {
-    server_.listen(QHostAddress::LocalHost, 0);
+    server_.listen(QHostAddress::LocalHost, port);
     connect(&server_, &QTcpServer::newConnection, this, &LoopbackServer::onConnection);
 }
 
@@ -61,6 +61,7 @@ void LoopbackServer::onConnection()
             requests[index] += data;
             if (requests[index].contains("\r\n\r\n")) {
                 *started = true;
+                Q_EMIT requestReceived(requests[index]);
                 startScript(socket);
             }
         });

@@ -23,7 +23,8 @@ public:
     };
     enum class End { Close, StaySilent, Flood, WaitForRelease };
 
-    LoopbackServer();
+    // Port 0: a free port of the system's choosing.
+    explicit LoopbackServer(quint16 port = 0);
     ~LoopbackServer() override;
 
     quint16 port() const { return server_.serverPort(); }
@@ -46,6 +47,10 @@ public:
     qint64 bytesSent = 0;
     bool clientClosedFirst = false;
     bool clientGone = false;
+
+Q_SIGNALS:
+    // A connection's request is complete (its empty line has come).
+    void requestReceived(const QByteArray &request);
 
 private:
     void onConnection();
