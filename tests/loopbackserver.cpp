@@ -42,8 +42,14 @@ void LoopbackServer::setFlood(qint64 total, const QByteArray &pattern)
 void LoopbackServer::release()
 {
     released_ = true;
-    if (held_)
-        sendStep(std::exchange(held_, nullptr), 0);
+    QTcpSocket *socket = std::exchange(held_, nullptr);
+    if (!socket)
+        return;
+    // At once, without the event loop: a test may hold its events back meanwhile.
+    for (const Step &step : std::as_const(steps_))
+        bytesSent += socket->write(step.bytes);
+    socket->flush();
+    finish(socket);
 }
 
 void LoopbackServer::onConnection()

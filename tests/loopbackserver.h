@@ -37,7 +37,8 @@ public:
     // After the steps, `total` bytes of `pattern` repeated, as fast as the client takes them,
     // then close.
     void setFlood(qint64 total, const QByteArray &pattern = "x");
-    // With End::WaitForRelease: the steps are held until release(), then the connection closes.
+    // With End::WaitForRelease: the steps' bytes are held until release(), which sends them all
+    // at once, then closes.
     void release();
 
     int connections() const { return connections_; }

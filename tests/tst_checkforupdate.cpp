@@ -44,6 +44,22 @@ QStringList runWorker(const CheckForUpdateThread::Settings &settings)
     return *notices;
 }
 
+// Calls fn when an event of one type reaches the object it filters, before the object gets it.
+class EventSpy : public QObject {
+public:
+    EventSpy(QEvent::Type type, std::function<void()> fn) : type_(type), fn_(std::move(fn)) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == type_ && fn_)
+            std::exchange(fn_, nullptr)();
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void()> fn_;
+};
+
 // Answers one id with a translation, as an installed catalogue would.
 class OneTextTranslator : public QTranslator {
 public:
@@ -291,7 +307,6 @@ private Q_SLOTS:
         CheckForUpdateModule::checkForUpdate();
         QTRY_COMPARE(server.connections(), 1);
 
-        const bool late = what.endsWith(QLatin1String("late"));
         auto dropReceiver = [&] {
             if (what.startsWith(QLatin1String("destroyed")))
                 receiver.reset();
@@ -300,16 +315,30 @@ private Q_SLOTS:
             else
                 CheckForUpdateModule::setNoticeReceiver(nullptr, {});
         };
-        if (!late)
+        const bool late = what.endsWith(QLatin1String("late"));
+        bool posted = false;
+        EventSpy spy(QEvent::MetaCall, [&] {
+            // The notice's queued call is about to be delivered: it was posted to this receiver.
+            posted = true;
             dropReceiver();
-        server.release();
-        // The worker ends once the server has closed and it has read all; a notice due is then
-        // posted at once. Wait without handling events so that a posted notice stays queued.
+        });
+        if (!late) {
+            dropReceiver();
+            server.release();
+        } else if (what.startsWith(QLatin1String("destroyed"))) {
+            // A receiver can't go while its own event is being delivered: hold events back until
+            // the worker has surely posted, then destroy it.
+            server.release();
+            QThread::msleep(1000);
+            dropReceiver();
+        } else {
+            receiver->installEventFilter(&spy);
+            server.release();
+        }
         QTRY_VERIFY(server.clientGone);
-        QThread::msleep(300);
-        if (late)
-            dropReceiver();
-        QTest::qWait(300);
+        QTest::qWait(500);
+        if (late && !what.startsWith(QLatin1String("destroyed")))
+            QVERIFY(posted);
         QCOMPARE(shown, QStringList());
         QCOMPARE(shownByOther, otherShows ? QStringList{englishNotice} : QStringList());
     }
