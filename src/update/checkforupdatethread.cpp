@@ -28,7 +28,15 @@ void CheckForUpdateThread::setNoticeHandler(std::function<void(const QString &)>
 
 void CheckForUpdateThread::Run() const
 {
-    std::thread([worker = *this] { worker.Event_Run(); }).detach();
+    std::thread([worker = *this] {
+        // Nothing on this thread can reach the application's exception report, and an exception
+        // leaving a thread ends the whole process: a failed check just ends, like an unreachable
+        // server.
+        try {
+            worker.Event_Run();
+        } catch (...) {
+        }
+    }).detach();
 }
 
 void CheckForUpdateThread::Event_Run() const

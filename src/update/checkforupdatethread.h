@@ -32,7 +32,8 @@ public:
     void setNoticeHandler(std::function<void(const QString &notice)> handler);
 
     // Starts Event_Run on a new thread and returns at once; nobody keeps or joins the thread.
-    // Throws std::system_error when no thread can be started.
+    // Throws std::system_error when no thread can be started; an exception inside the run ends
+    // the run and nothing else.
     void Run() const;
     // The worker's body. Blocks until the reply ends or the time-out strikes.
     void Event_Run() const;

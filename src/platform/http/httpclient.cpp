@@ -22,7 +22,7 @@ void initializeCurlOnce()
 // One transfer's state, shared with libcurl's callbacks (all on the caller's thread).
 struct Transfer {
     QByteArray body;
-    std::chrono::milliseconds timeout;
+    std::chrono::milliseconds timeout{};
     Clock::time_point lastProgress = Clock::now();
 
     void progressed() { lastProgress = Clock::now(); }
