@@ -3,8 +3,8 @@
 // UI thread, but never once quitting has begun.
 #include "app/app.h"
 #include "loopbackserver.h"
-#include "platform/appidentity.h"
-#include "platform/movieplayer.h"
+#include "platform/process/appidentity.h"
+#include "platform/movie/movieplayer.h"
 #include "player/mainwindow.h"
 #include "prefs/preferencesmodule.h"
 #include "testsupport.h"
@@ -59,7 +59,7 @@ private Q_SLOTS:
         server.setScript({{0, "HTTP/1.0 200 OK\r\n\r\nReelview 2.0"}}, End::WaitForRelease);
         CheckForUpdateModule::setServerOverride(server.address(), 5s);
 
-        App::instance()->Event_Open();
+        App::registered()->Event_Open();
         // The launch did not wait for the server: the movie window is up while it holds its reply.
         QVERIFY(MainWindow::existingInstance() && MainWindow::existingInstance()->isVisible());
         if (asks) {
@@ -83,7 +83,7 @@ private Q_SLOTS:
         server.setScript({}, End::StaySilent);
         CheckForUpdateModule::setServerOverride(server.address(), 60s);
 
-        App::instance()->Event_Open();
+        App::registered()->Event_Open();
         QTRY_COMPARE(server.connections(), 1);
         MainWindow::instance()->loadMovie(TestSupport::mediaPath(QStringLiteral("colorbars.mp4")));
         Platform::MoviePlayer *player = MainWindow::instance()->MainMoviePlayer();
@@ -112,7 +112,7 @@ private Q_SLOTS:
         server.setScript({{0, "HTTP/1.0 200 OK\r\n\r\nReelview 2.0"}}, End::WaitForRelease);
         CheckForUpdateModule::setServerOverride(server.address(), 5s);
 
-        App::instance()->Event_Open();
+        App::registered()->Event_Open();
         QTRY_COMPARE(server.connections(), 1);
         if (destroyWindow)
             delete MainWindow::existingInstance();

@@ -1,8 +1,8 @@
 #include "update/checkforupdatethread.h"
 
-#include "platform/appidentity.h"
+#include "platform/process/appidentity.h"
 #include "platform/http/httpclient.h"
-#include "platform/localisation.h"
+#include "platform/process/localisation.h"
 
 #include <thread>
 
