@@ -39,9 +39,10 @@ RecordingServices::RecordingServices()
         calls << QStringLiteral("front");
         ++frontRequests;
     };
-    s.openFileDialog = [this](const QStringList &filters) {
+    s.openFileDialog = [this](const QStringList &filters, const QString &startFolder) {
         ++dialogsShown;
         lastDialogFilters = filters;
+        lastDialogFolder = startFolder;
         return dialogAnswer;
     };
     s.showUrl = [this](const QString &address) { urls << address; };

@@ -30,6 +30,8 @@ public:
     int frontRequests = 0;
     int dialogsShown = 0;
     QStringList lastDialogFilters;
+    // The folder the dialog was asked to open on (empty: the desktop's choice).
+    QString lastDialogFolder;
     std::optional<QString> dialogAnswer;
     // The order in which front, beep and box happened ("front", "beep", "box").
     QStringList calls;

@@ -4,6 +4,7 @@
 #include "platform/process/appidentity.h"
 #include "platform/process/exception.h"
 #include "platform/process/usermessage.h"
+#include "platform/window/appicon.h"
 #include "platform/window/services.h"
 #include "player/mainwindow.h"
 #include "prefs/preferencesmodule.h"
@@ -27,6 +28,8 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationDisplayName(Platform::applicationName());
     setApplicationVersion(Platform::versionText());
     setDesktopFileName(QStringLiteral("reelview"));
+    // Every window of the program, dialogs included, shows it.
+    setWindowIcon(Platform::applicationIcon());
     Platform::setUnhandledExceptionHandler([this](const std::exception *error) { Event_UnhandledException(error); });
     // The update notice comes from the worker as a queued call. Closing the movie window is
     // quitting: a notice that comes in after that is dropped, and from aboutToQuit on none is

@@ -4,6 +4,7 @@
 #include "menu/menudispatcher.h"
 #include "menu/menumodule.h"
 #include "platform/process/exception.h"
+#include "platform/window/documentwindow.h"
 
 #include <QAction>
 #include <QEvent>
@@ -149,6 +150,91 @@ Menu::Menu()
         for (const MenuItemRow &item : row.items)
             addItem(menu, item.name, item.caption, item.shortcut, item.kind, item.index);
     }
+    giveDesktopKeys();
+
+    // F10 reaches the bar as in GTK and most Qt desktops. Captions carry no "&" marks (they are
+    // translatable texts with fixed defaults), so this and Qt's own Alt key are the way in.
+    keyboardAccess_ = new QAction(this);
+    keyboardAccess_->setObjectName(QStringLiteral("MenuBarKeyboardAccess"));
+    keyboardAccess_->setShortcut(QKeySequence(Qt::Key_F10));
+    keyboardAccess_->setShortcutContext(Qt::WindowShortcut);
+    keyboardAccess_->setAutoRepeat(false);
+    connect(keyboardAccess_, &QAction::triggered, this, [this] { Platform::runGuarded([this] { openFirstMenu(); }); });
+}
+
+void Menu::giveDesktopKeys()
+{
+    // The table's own shortcuts come first: a desktop key one of them already uses is left out,
+    // so no key ever names two commands.
+    const QList<QAction *> items = commandActions();
+    QList<QKeySequence> taken;
+    for (QAction *item : items)
+        taken += item->shortcuts();
+    for (QAction *item : items) {
+        QList<QKeySequence> keys = desktopKeys(kind(item));
+        keys.removeIf([&taken](const QKeySequence &key) { return key.isEmpty() || taken.contains(key); });
+        if (keys.isEmpty())
+            continue;
+        // The first is the one the menu shows beside the caption.
+        item->setShortcuts(keys);
+        taken += keys;
+    }
+}
+
+QList<QKeySequence> Menu::desktopKeys(ItemKind kind)
+{
+    QKeySequence::StandardKey standard = QKeySequence::UnknownKey;
+    QString fallback;
+    switch (kind) {
+    case ItemKind::QuitMenuItem:
+        standard = QKeySequence::Quit;
+        fallback = QStringLiteral("Cmd+Q");
+        break;
+    case ItemKind::PrefsMenuItem:
+        standard = QKeySequence::Preferences;
+        fallback = QStringLiteral("Cmd+,");
+        break;
+    case ItemKind::Plain:
+    case ItemKind::AppleMenuItem:
+        return {};
+    }
+    // Qt knows these keys per desktop (Ctrl+Q on GNOME and KDE, Command-Q and Command-, on
+    // macOS) and leaves the rest unbound; there the macOS keys stand, mapped as "Cmd+" always is.
+    QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
+    if (keys.isEmpty())
+        keys << shortcutFromText(fallback);
+    return keys;
+}
+
+void Menu::openFirstMenu()
+{
+    QAction *first = nullptr;
+    const QList<QAction *> tops = actions();
+    for (QAction *top : tops) {
+        if (top->menu() && top->isVisible() && top->isEnabled()) {
+            first = top;
+            break;
+        }
+    }
+    if (!first)
+        return;
+    // In full screen the bar floats and may be hidden; its window keeps it up while a menu of
+    // it is open.
+    if (auto *holder = qobject_cast<Platform::DocumentWindow *>(window()))
+        holder->setMenuBarVisible(true);
+    if (!isVisible())
+        return;
+    setActiveAction(first);
+    // As when Qt opens a menu from the keyboard: its first item is selected, so Return chooses
+    // it and the arrow keys move from there.
+    QMenu *menu = first->menu();
+    const QList<QAction *> items = menu->actions();
+    for (QAction *item : items) {
+        if (!item->isSeparator() && item->isVisible() && item->isEnabled()) {
+            menu->setActiveAction(item);
+            break;
+        }
+    }
 }
 
 void Menu::addTopLevelMenu(const char *name, const QString &caption, bool autoEnable)
@@ -174,6 +260,7 @@ void Menu::addItem(QMenu *menu, const char *name, QString (*caption)(), const ch
     if (index >= 0)
         item->setProperty(IndexProperty, index);
     if (caption) {
+        item->setProperty(KeyboardShortcutProperty, QString::fromLatin1(shortcut));
         item->setText(caption());
         item->setShortcut(shortcutFromText(QString::fromLatin1(shortcut)));
         // The bar is hidden in full screen and absent from the other windows; the
@@ -253,6 +340,11 @@ std::optional<int> Menu::index(const QAction *item)
     return value.toInt();
 }
 
+QString Menu::keyboardShortcut(const QAction *item)
+{
+    return item ? item->property(KeyboardShortcutProperty).toString() : QString();
+}
+
 Menu::ItemKind Menu::kind(const QAction *item)
 {
     switch (item ? item->menuRole() : QAction::NoRole) {
@@ -296,4 +388,5 @@ void Menu::attachShortcutsToWindow()
     if (holder == this)
         return;
     holder->addActions(commandActions());
+    holder->addAction(keyboardAccess_);
 }

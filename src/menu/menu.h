@@ -22,6 +22,10 @@ public:
     // Qt menu items have no such fields; they travel as dynamic properties of each QAction.
     static constexpr const char *AutoEnableProperty = "AutoEnable";
     static constexpr const char *IndexProperty = "Index";
+    // The item's shortcut text as the bar's table gives it ("Cmd+O", or empty). The keys an item
+    // answers to are its QAction shortcuts: the table's, or the desktop's own for Quit and
+    // Preferences, whose text stays empty.
+    static constexpr const char *KeyboardShortcutProperty = "KeyboardShortcut";
 
     static Menu *instance();
 
@@ -44,6 +48,16 @@ public:
     // Only the separators of the Movie and Size menus carry one.
     static std::optional<int> index(const QAction *item);
     static ItemKind kind(const QAction *item);
+    static QString keyboardShortcut(const QAction *item);
+
+    // The keys the desktop reserves for its Quit and Preferences items (empty for other kinds):
+    // its own standard sequences, or the command modifier with Q and "," where it names none,
+    // as the table maps "Cmd+" everywhere else.
+    static QList<QKeySequence> desktopKeys(ItemKind kind);
+
+    // F10: opens the first menu, bringing the bar back first where its window had hidden it.
+    // From there the arrow keys, Return and Escape work the menus as in any Qt program.
+    void openFirstMenu();
 
     // "Cmd+" and one key character; the empty text gives no shortcut. "Cmd" is Qt's Ctrl
     // (shown as Command on macOS), so "Cmd++" is Ctrl with the plus key.
@@ -60,6 +74,8 @@ private:
                  int index);
     void raiseEnableMenuItems();
     void attachShortcutsToWindow();
+    void giveDesktopKeys();
 
     std::function<void()> enableMenuItems_;
+    QAction *keyboardAccess_ = nullptr;
 };

@@ -188,7 +188,10 @@ QString MainWindow::FileNotOpenedMessage()
 
 bool MainWindow::FileOpen_Action()
 {
-    const auto chosen = Platform::Services::instance().openFileDialog(FileTypes::nameFiltersFor(FileTypes::All()));
+    // Where the last movie came from, for this run: people open the next episode from beside
+    // the last one far more often than from their home folder.
+    const auto chosen = Platform::Services::instance().openFileDialog(FileTypes::nameFiltersFor(FileTypes::All()),
+                                                                      lastMovieFolder_);
     if (chosen)
         loadMovie(*chosen);
     return false;
@@ -223,6 +226,7 @@ void MainWindow::loadMovie(const QString &file)
         Platform::displayMessage(message);
         return;
     }
+    lastMovieFolder_ = info.absolutePath();
     setTitle(info.fileName());
     applyDisplayMode();
     mainMoviePlayer_->setVisible(true);

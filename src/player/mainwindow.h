@@ -90,5 +90,7 @@ private:
     Platform::Timer *secondTimer_ = nullptr;
     int previousMouseX_ = 0;
     int previousMouseY_ = 0;
+    // Folder of the last movie opened this run, by any way; the open dialog starts there.
+    QString lastMovieFolder_;
     QPointer<Menu> captionsMenu_;
 };

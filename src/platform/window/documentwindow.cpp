@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
@@ -171,6 +172,13 @@ void DocumentWindow::setMenuBar(QMenuBar *bar)
 
 void DocumentWindow::setMenuBarVisible(bool visible)
 {
+    // A bar with one of its menus open, or worked from the keyboard, stays up whatever the
+    // caller says: hiding it would pull the menu titles from under the person using them.
+    if (!visible && menuBar_) {
+        const QAction *open = menuBar_->activeAction();
+        if (open && ((open->menu() && open->menu()->isVisible()) || menuBar_->hasFocus()))
+            visible = true;
+    }
     // Assigned ten times a second by the movie window: only a change costs anything.
     if (visible == menuBarVisible_)
         return;

@@ -40,6 +40,7 @@ public:
     void setMenuBar(QMenuBar *bar);
     QMenuBar *menuBar() const { return menuBar_; }
     bool menuBarVisible() const { return menuBarVisible_; }
+    // Hiding waits while one of the bar's menus is open (or the bar has the keyboard).
     void setMenuBarVisible(bool visible);
     // The band's height in global coordinates, from the top of the main screen.
     int menuBarHeight() const;

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QUrl>
@@ -86,10 +87,13 @@ void Services::reset()
             w->activateWindow();
         }
     };
-    openFileDialog = [](const QStringList &nameFilters) -> std::optional<QString> {
+    openFileDialog = [](const QStringList &nameFilters, const QString &startFolder) -> std::optional<QString> {
         QFileDialog dialog(activeTopLevel());
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setNameFilters(nameFilters);
+        // A folder removed since the movie was opened would leave the dialog nowhere.
+        if (!startFolder.isEmpty() && QFileInfo(startFolder).isDir())
+            dialog.setDirectory(startFolder);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         return dialog.selectedFiles().constFirst();

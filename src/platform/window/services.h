@@ -16,8 +16,9 @@ struct Services {
     std::function<void()> beep;
     // Brings the application to the front (raise and activate its active window).
     std::function<void()> bringToFront;
-    // Modal open-file dialog; nullopt when cancelled.
-    std::function<std::optional<QString>(const QStringList &nameFilters)> openFileDialog;
+    // Modal open-file dialog, opening on startFolder when that is an existing folder (the
+    // desktop's own choice otherwise); nullopt when cancelled.
+    std::function<std::optional<QString>(const QStringList &nameFilters, const QString &startFolder)> openFileDialog;
     std::function<void(const QString &address)> showUrl;
     // Pointer position in global screen coordinates.
     std::function<QPoint()> pointerPosition;
