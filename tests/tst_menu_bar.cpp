@@ -237,7 +237,15 @@ void TestMenuBar::structure()
     QCOMPARE(item->objectName(), QString::fromLatin1(expected.name));
     QCOMPARE(Menu::autoEnable(item), expected.autoEnable);
     QCOMPARE(Menu::index(item), expected.index < 0 ? std::nullopt : std::optional<int>(expected.index));
-    QCOMPARE(item->shortcut(), expected.shortcut);
+    // The table's shortcut text; the keys the item answers to are the table's, except for Quit
+    // and Preferences, which carry the desktop's own keys with an empty text.
+    QCOMPARE(Menu::shortcutFromText(Menu::keyboardShortcut(item)), expected.shortcut);
+    if (expected.kind == Kind::Quit || expected.kind == Kind::Prefs) {
+        QCOMPARE(Menu::keyboardShortcut(item), QString());
+        QVERIFY(!item->shortcut().isEmpty());
+    } else {
+        QCOMPARE(item->shortcuts(), expected.shortcut.isEmpty() ? QList<QKeySequence>() : QList{expected.shortcut});
+    }
 
     switch (expected.kind) {
     case Kind::TopLevel:
@@ -431,6 +439,10 @@ void TestMenuBar::shortcutsWorkFromAnotherWindowWithTheBarHidden_data()
     QTest::newRow("Ctrl+=") << int(Qt::Key_Equal) << "MovieResetRate";
     QTest::newRow("Ctrl+0") << int(Qt::Key_0) << "SizeRestoreSize";
     QTest::newRow("Ctrl+N") << int(Qt::Key_N) << "VolumeMute";
+    // The desktop's keys for its own items (the offscreen desktop names none: the fallbacks).
+    QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << "AppleQuit";
+    QTest::newRow("Ctrl+,") << int(Qt::Key_Comma) << "ApplePreferences";
+    QTest::newRow("Ctrl+<") << int(Qt::Key_Less) << "MovieDecreaseRate";
 }
 
 void TestMenuBar::shortcutsWorkFromAnotherWindowWithTheBarHidden()
