@@ -64,17 +64,21 @@ for caption in "Go to the website" "About" "Preferences" "Quit" "Ctrl+Q"; do
 done
 echo "e2e_keyboard: Help shows Quit with Ctrl+Q"
 
-# Escape closes the menu and leaves the bar holding the keyboard, as in any Qt program, so it
-# stays; a second Escape leaves the bar, and the timer hides it again.
-xdotool key Escape
-sleep 0.8
-shoot escaped_once
-grep -q "Go to the website" <<<"$(ocr "$shot" 700x260+0+0)" && fail "Escape left the Help menu open ($shot)"
-bar_shown || fail "the bar hid while it held the keyboard ($shot)"
+# Escape closes the menus, and the timer hides the bar again.
 xdotool key Escape
 sleep 0.8
 shoot escaped
+grep -q "Go to the website" <<<"$(ocr "$shot" 700x260+0+0)" && fail "Escape left the Help menu open ($shot)"
 bar_shown && fail "the bar stayed after Escape ($shot)"
+# The keys are the window's again: F10 opens the first menu anew, Escape closes it.
+xdotool key F10
+sleep 0.5
+shoot f10_again
+grep -q "Open movie" <<<"$(ocr "$shot" 500x120+0+0)" || fail "F10 after Escape did not open the File menu ($shot)"
+xdotool key Escape
+sleep 0.8
+shoot escaped_again
+bar_shown && fail "the bar stayed after the second Escape ($shot)"
 echo "e2e_keyboard: Escape closes the menus and the bar hides again"
 
 # F10, Left, Up (from Help's first item round to its last) and Return: Help > Quit.

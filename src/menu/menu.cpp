@@ -7,7 +7,9 @@
 #include "platform/window/documentwindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 
@@ -247,6 +249,7 @@ void Menu::addTopLevelMenu(const char *name, const QString &caption, bool autoEn
     menu->setTitle(caption);
     item->setMenuRole(QAction::NoRole);
     connect(menu, &QMenu::aboutToShow, this, &Menu::raiseEnableMenuItems);
+    menu->installEventFilter(this);
     addMenu(menu);
 }
 
@@ -370,6 +373,31 @@ QKeySequence Menu::shortcutFromText(const QString &text)
     if (key.unicode() <= 0x20 || key.unicode() >= 0x7f)
         return {};
     return QKeySequence(QKeyCombination(Qt::ControlModifier, static_cast<Qt::Key>(key.unicode())));
+}
+
+bool Menu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched->parent() != this || !qobject_cast<QMenu *>(watched))
+        return QMenuBar::eventFilter(watched, event);
+    // On Escape Qt steps back from an open menu to the bar's titles and leaves the keyboard
+    // there. The Fusion style draws that state not at all: the menu closes, the keys then go
+    // nowhere visible, and in full screen the bar would stay up for it. One Escape leaves the
+    // menus altogether, as in GTK programs. Queued: Qt's own step back runs first.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
+            QMetaObject::invokeMethod(this, &Menu::leaveKeyboardMode, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void Menu::leaveKeyboardMode()
+{
+    // Only the state Escape left behind: the bar holding the keyboard with no menu open.
+    if (!hasFocus() || !activeAction() || QApplication::activePopupWidget())
+        return;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &escape);
 }
 
 bool Menu::event(QEvent *event)

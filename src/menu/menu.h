@@ -65,6 +65,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Menu();
@@ -75,6 +76,7 @@ private:
     void raiseEnableMenuItems();
     void attachShortcutsToWindow();
     void giveDesktopKeys();
+    void leaveKeyboardMode();
 
     std::function<void()> enableMenuItems_;
     QAction *keyboardAccess_ = nullptr;
