@@ -154,8 +154,8 @@ Menu::Menu()
     }
     giveDesktopKeys();
 
-    // F10 reaches the bar as in GTK and most Qt desktops. Captions carry no "&" marks (they are
-    // translatable texts with fixed defaults), so this and Qt's own Alt key are the way in.
+    // F10 reaches the bar as in GTK programs. Captions carry no "&" marks (they are translatable
+    // texts with fixed defaults), so this and Qt's own Alt key (in a window) are the way in.
     keyboardAccess_ = new QAction(this);
     keyboardAccess_->setObjectName(QStringLiteral("MenuBarKeyboardAccess"));
     keyboardAccess_->setShortcut(QKeySequence(Qt::Key_F10));

@@ -56,7 +56,7 @@ public:
     static QList<QKeySequence> desktopKeys(ItemKind kind);
 
     // F10: opens the first menu, bringing the bar back first where its window had hidden it.
-    // From there the arrow keys, Return and Escape work the menus as in any Qt program.
+    // From there the arrow keys and Return work the menus as Qt's do; one Escape leaves them.
     void openFirstMenu();
 
     // "Cmd+" and one key character; the empty text gives no shortcut. "Cmd" is Qt's Ctrl
