@@ -21,6 +21,8 @@ chmod 700 "$runtime"
 export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$runtime
 unset QT_QPA_PLATFORM
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
+# Tesseract spreads one small screenshot over every core and then waits for them: one is faster.
+export OMP_THREAD_LIMIT=1
 prefs=$XDG_CONFIG_HOME/Reelview
 pid=
 # Scripts that start more processes add their own cleanup to e2e_cleanup_extra.
