@@ -4,8 +4,6 @@
 # Preferences keys), Escape closes them and the bar hides again; F10, Left, Up and Return choose
 # Help > Quit, and Ctrl+Q quits too: each time with status 0 and the preference file written.
 source "$(dirname "$0")/e2e_lib.sh" "$@"
-# Tesseract's own threads only fight each other over these small crops (20 s instead of 0.4 s).
-export OMP_THREAD_LIMIT=1
 
 # bar_shown: the picture's top band shows the bar, not the movie (its green bar in the middle).
 bar_shown() {
