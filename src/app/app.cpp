@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "dialogs/preferenceswindow.h"
 #include "menu/menu.h"
 #include "platform/process/appidentity.h"
 #include "platform/process/exception.h"
@@ -183,10 +184,18 @@ bool App::AppleQuit_Action()
     return true;
 }
 
-// The About and Preferences windows come with the auxiliary windows; until then the commands
-// are handled and show nothing.
+// The About window comes with the auxiliary windows; until then the command is handled and
+// shows nothing.
 bool App::AppleAbout_Action() { return true; }
-bool App::ApplePreferences_Action() { return true; }
+
+bool App::ApplePreferences_Action()
+{
+    PreferencesWindow *window = PreferencesWindow::instance();
+    if (!window)
+        throw Platform::NilObjectException();
+    window->showModeless();
+    return true;
+}
 
 bool App::notify(QObject *receiver, QEvent *event)
 {
