@@ -122,6 +122,16 @@ stored() { awk -F' = ' -v key="$1" '$1 == key { print $2 }' "$prefs"; }
 scenario() {
     local name=$1
     rm -f "$prefs"
+    # Shown and hidden but never moved: no position is stored, whatever the window manager did
+    # while mapping the window.
+    start_reelview
+    open_preferences "$name-unmoved"
+    xdotool mousemove 637 504 click 1
+    until_gone || fail "$name: OK left the window shown"
+    quit_and_check
+    [ "$(stored PREFERENCESWINDOWLEFT) $(stored PREFERENCESWINDOWTOP)" = "-1 -1" ] ||
+        fail "$name: an unmoved window stored $(stored PREFERENCESWINDOWLEFT),$(stored PREFERENCESWINDOWTOP)"
+
     start_reelview
     open_preferences "$name-first"
     check_captions

@@ -210,11 +210,10 @@ void PreferencesWindow::showModeless()
 void PreferencesWindow::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    // A move the window system reports (a person dragging it, the window manager keeping it
-    // on the screen, also while it is being shown) stores where the window really stands; so
-    // does a move of a shown window. Qt's report, at the first show, of where Reelview put the
-    // hidden window is no move.
-    if (isVisible() || event->spontaneous())
+    // Every move of the shown window stores where it really stands: a person dragging it, the
+    // window manager keeping it on the screen (also as it shows it). Qt's report, at the first
+    // show, of where Reelview put the hidden window is no move.
+    if (isVisible())
         Platform::runGuarded([this] { Event_Moved(); });
 }
 
