@@ -2,13 +2,13 @@
 // and writes, OK, Return and Escape, the window's position, closing, and what the values do
 // later (the next movie, the next launch, the quit).
 #include "app/app.h"
-#include "menu/menudispatcher.h"
 #include "dialogs/captionfont.h"
 #include "dialogs/checkforupdatecontainercontrol.h"
 #include "dialogs/preferenceswindow.h"
 #include "dialogs/resetpreferencescontainercontrol.h"
-#include "platform/process/appidentity.h"
+#include "menu/menudispatcher.h"
 #include "platform/movie/movieplayer.h"
+#include "platform/process/appidentity.h"
 #include "player/mainwindow.h"
 #include "prefs/commonpreferencesmodule.h"
 #include "prefs/preferencesmodule.h"
@@ -23,15 +23,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QSignalSpy>
 #include <QTest>
-#include <QtTest/qtestspontaneevent.h>
 #include <QTranslator>
 #include <QWindow>
-
-#include <functional>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace {
 
