@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "dialogs/aboutwindow.h"
 #include "dialogs/preferenceswindow.h"
 #include "menu/menu.h"
 #include "platform/process/appidentity.h"
@@ -184,9 +185,17 @@ bool App::AppleQuit_Action()
     return true;
 }
 
-// The About window comes with the auxiliary windows; until then the command is handled and
-// shows nothing.
-bool App::AppleAbout_Action() { return true; }
+// An About window that already exists is only shown again: its fade goes on where it is.
+bool App::AppleAbout_Action()
+{
+    AboutWindow *window = AboutWindow::instance();
+    if (!window)
+        throw Platform::NilObjectException();
+    window->stayAbove(MainWindow::existingInstance());
+    window->show();
+    window->raise();
+    return true;
+}
 
 bool App::ApplePreferences_Action()
 {

@@ -13,6 +13,12 @@ QString &preferencesOverride()
     static QString folder;
     return folder;
 }
+
+QString &dataOverride()
+{
+    static QString folder;
+    return folder;
+}
 } // namespace
 
 QString applicationName() { return QStringLiteral(REELVIEW_APPLICATION_NAME); }
@@ -24,6 +30,8 @@ QString webHost() { return QStringLiteral(REELVIEW_WEB_HOST); }
 
 QString dataFolder()
 {
+    if (!dataOverride().isEmpty())
+        return dataOverride();
     const QString appDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     if (!appDir.isEmpty()) {
         const QString installed = QDir(appDir).absoluteFilePath(QStringLiteral("../share/reelview"));
@@ -34,6 +42,11 @@ QString dataFolder()
             return QDir::cleanPath(beside);
     }
     return QStringLiteral(REELVIEW_BUILD_DATA_FOLDER);
+}
+
+void setDataFolderOverride(const QString &folder)
+{
+    dataOverride() = folder;
 }
 
 QString preferencesFolder()

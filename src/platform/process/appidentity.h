@@ -16,6 +16,8 @@ QString webHost();
 // Where Reelview's data (translations, pictures) lives: <prefix>/share/reelview when installed,
 // the build tree's share/reelview when run from there.
 QString dataFolder();
+// Tests point the data folder elsewhere; an empty text restores the real one.
+void setDataFolderOverride(const QString &folder);
 // The user's preferences folder (XDG config), created 0700 when missing; empty when it can't be had.
 QString preferencesFolder();
 // Tests point the preferences folder elsewhere; an empty text restores the real one.

@@ -7,11 +7,7 @@ namespace Platform {
 Timer::Timer(QObject *parent) : QObject(parent)
 {
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        if (mode_ == ModeSingle)
-            mode_ = ModeOff;
-        fire();
-    });
+    connect(&timer_, &QTimer::timeout, this, &Timer::fire);
 }
 
 void Timer::setMode(int mode)
@@ -28,6 +24,11 @@ void Timer::setPeriod(int milliseconds)
 
 void Timer::fire()
 {
+    // A fire-once timer has done its work once it fires, whoever made it fire.
+    if (mode_ == ModeSingle) {
+        mode_ = ModeOff;
+        timer_.stop();
+    }
     if (action)
         runGuarded([this] { action(*this); });
 }

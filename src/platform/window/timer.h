@@ -23,7 +23,8 @@ public:
 
     std::function<void(Timer &)> action;
 
-    // Fires the action now, as a tick would (tests drive the timers' rules through it).
+    // Fires the action now, as a tick would: a fire-once timer reads 0 from here on (tests drive
+    // the timers' rules through it).
     void fire();
 
 private:
