@@ -2,6 +2,7 @@
 // a failed load is tried again by the next window; once loaded it is kept for the run. A suite
 // of its own, since the picture, once loaded, stays for the rest of the process.
 #include "dialogs/aboutwindow.h"
+#include "menu/menudispatcher.h"
 #include "platform/process/appidentity.h"
 #include "platform/window/timer.h"
 #include "testsupport.h"
@@ -17,7 +18,7 @@ const QString kPictureName = QStringLiteral("AboutWindowMetalPicture.png");
 
 AboutWindow *openOne()
 {
-    if (TestSupport::chooseMenuCommand(QStringLiteral("AppleAbout")) != QLatin1String("handled"))
+    if (!MenuDispatcher::instance().dispatch(QStringLiteral("AppleAbout")))
         return nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *about = qobject_cast<AboutWindow *>(w); about && about->isVisible())

@@ -4,6 +4,7 @@
 // would deliver them, so nothing here waits ten seconds.
 #include "app/app.h"
 #include "dialogs/aboutwindow.h"
+#include "menu/menudispatcher.h"
 #include "platform/process/appidentity.h"
 #include "platform/window/timer.h"
 #include "player/mainwindow.h"
@@ -49,7 +50,7 @@ void flushDeletions()
 // Help > About..., as the menu delivers it; the window it shows.
 AboutWindow *chooseAbout()
 {
-    if (TestSupport::chooseMenuCommand(QStringLiteral("AppleAbout")) != QLatin1String("handled"))
+    if (!MenuDispatcher::instance().dispatch(QStringLiteral("AppleAbout")))
         return nullptr;
     for (AboutWindow *w : aboutWindows())
         if (w->isVisible())
@@ -163,7 +164,7 @@ private Q_SLOTS:
     void createdByTheAboutCommand()
     {
         QVERIFY(aboutWindows().isEmpty());
-        QCOMPARE(TestSupport::chooseMenuCommand(QStringLiteral("AppleAbout")), QStringLiteral("handled"));
+        QVERIFY(MenuDispatcher::instance().dispatch(QStringLiteral("AppleAbout")));
         QCOMPARE(aboutWindows().size(), 1);
         AboutWindow *w = aboutWindows().constFirst();
         QVERIFY(w->isVisible());
@@ -427,7 +428,7 @@ private Q_SLOTS:
         QVERIFY(!host.contains(u':'));
         QTest::mouseClick(w->URLLabel(), Qt::LeftButton, {}, QPoint(20, 10));
         QCOMPARE(services.urls, QStringList{host});
-        QCOMPARE(TestSupport::chooseMenuCommand(QStringLiteral("HelpWebsite")), QStringLiteral("handled"));
+        QVERIFY(MenuDispatcher::instance().dispatch(QStringLiteral("HelpWebsite")));
         QCOMPARE(services.urls, (QStringList{host, host}));
     }
 
