@@ -2,7 +2,7 @@
 # Makes AboutWindowMetalPicture.png, the About window's 300 x 100 backdrop: light brushed metal
 # (seeded noise smeared sideways), a soft sheen across the middle and a thin bevel, since the
 # window has no frame of its own. Kept light so the black and the blue (#0000FF) lines on it
-# stay readable. Needs ImageMagick; the same seed gives the same picture.
+# stay readable. Needs ImageMagick; the fixed seed gives the same picture on the same version.
 #   bash resources/make_about_picture.sh [OUTPUT]   (default: beside this script)
 set -euo pipefail
 out=${1:-$(dirname "$0")/AboutWindowMetalPicture.png}
@@ -22,5 +22,5 @@ convert "$work/metal.png" \
         -fill 'gray45' -draw 'line 0,99 299,99' -draw 'line 299,0 299,99' \
         -fill 'gray88' -draw 'line 1,1 298,1' -draw 'line 1,1 1,98' \
         -fill 'gray62' -draw 'line 1,98 298,98' -draw 'line 298,1 298,98' \
-        -type TrueColor -depth 8 -strip -define png:exclude-chunks=date,time "$out"
+        -depth 8 -strip -define png:exclude-chunks=date,time "$out"
 echo "$out"
