@@ -377,7 +377,7 @@ private Q_SLOTS:
         struct Line {
             QLabel *label;
             QRect geometry;
-            int pointSize;
+            int pixelSize;
             bool bold;
             bool underline;
             QColor colour;
@@ -391,7 +391,10 @@ private Q_SLOTS:
             QVERIFY(line.label);
             QCOMPARE(line.label->parentWidget(), w);
             QCOMPARE(line.label->geometry(), line.geometry);
-            QCOMPARE(line.label->font().pointSize(), line.pointSize);
+            QCOMPARE(line.label->font().pixelSize(), line.pixelSize);
+            // Each line fits its row: nothing is clipped.
+            QVERIFY(line.label->fontMetrics().horizontalAdvance(line.label->text()) <= line.geometry.width());
+            QVERIFY(line.label->fontMetrics().height() <= line.geometry.height());
             QCOMPARE(line.label->font().bold(), line.bold);
             QCOMPARE(line.label->font().underline(), line.underline);
             QVERIFY(!line.label->font().italic());

@@ -94,15 +94,17 @@ void AboutWindow::Layout()
     setWindowTitle(QString());
 }
 
-QLabel *AboutWindow::createLabel(const QString &name, const QRect &geometry, const QString &text, int pointSize,
+QLabel *AboutWindow::createLabel(const QString &name, const QRect &geometry, const QString &text, int pixelSize,
                                  const QColor &colour)
 {
     auto *label = new QLabel(this);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
+    // Sizes in pixels, like the window's: the lines fit their 280 x 20 rows whatever the
+    // desktop's font resolution (12 points at 96 dpi would clip the credit line).
     QFont font = label->font();
-    font.setPointSize(pointSize);
+    font.setPixelSize(pixelSize);
     label->setFont(font);
     label->setGeometry(geometry);
     label->setAlignment(Qt::AlignCenter);

@@ -54,7 +54,7 @@ private:
 
     void Layout();
     void CreateControls();
-    QLabel *createLabel(const QString &name, const QRect &geometry, const QString &text, int pointSize,
+    QLabel *createLabel(const QString &name, const QRect &geometry, const QString &text, int pixelSize,
                         const QColor &colour);
 
     void NameLabel_Open(QLabel &label);
