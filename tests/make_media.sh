@@ -39,6 +39,14 @@ make colorbars.mp4 -f lavfi -i smptebars=size=640x480:rate=24:duration=20 \
     -f lavfi -i sine=frequency=1000:sample_rate=48000:duration=20 "${h264[@]}" "${aac[@]}" -shortest
 make still.png -f lavfi -i testsrc2=size=320x240 -frames:v 1
 
+# The shapes people's own files have. ffmpeg's default x264 settings: one keyframe every 250
+# frames (here the whole clip is one GOP) and B-frames, with no sound track.
+make longgop_silent.mp4 -f lavfi -i testsrc2=size=640x360:rate=24:duration=4 -c:v libx264 -pix_fmt yuv420p
+# The sound track starts a second after the picture.
+make late_audio.mp4 -f lavfi -i testsrc2=size=640x360:rate=24:duration=4 \
+    -itsoffset 1 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=3 \
+    -c:v libx264 -pix_fmt yuv420p "${aac[@]}"
+
 # Not movies. The mp4 muxer writes its index at the end, so the first 4 KiB have no index.
 [ -e truncated.mp4 ] || { head -c 4096 pattern_640x480.mp4 > tmp-$$-truncated.mp4 && mv -f tmp-$$-truncated.mp4 truncated.mp4; }
 [ -e empty.mp4 ] || : > empty.mp4
@@ -47,4 +55,8 @@ make still.png -f lavfi -i testsrc2=size=320x240 -frames:v 1
 # A playlist naming a real movie: opening it must not play what it names.
 [ -e playlist.m3u ] || printf '#EXTM3U\n%s\n' "$PWD/pattern_640x480.mp4" > playlist.m3u
 mkdir -p folder.mp4
+# A libmpv EDL text naming two movies of different sizes, with a movie's name: a movie file must
+# never make Reelview read the files it names.
+[ -e edl_two_clips.mp4 ] || printf '# mpv EDL v0\n%s\n%s\n' "$PWD/pattern_640x480.mp4" "$PWD/pattern_352x240.mp4" \
+    > edl_two_clips.mp4
 exit 0

@@ -7,6 +7,7 @@
 #include "platform/movie/movieengine.h"
 #include "platform/process/exception.h"
 #include "platform/window/services.h"
+#include "player/mainwindow.h"
 
 #include <QFile>
 #include <QProcess>
@@ -74,6 +75,12 @@ QString makeMovie(const QString &path, const QStringList &arguments)
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
         return {};
     return path;
+}
+
+bool loadMovieAndWait(MainWindow *window, const QString &file)
+{
+    window->loadMovie(file);
+    return QTest::qWaitFor([window] { return !window->isOpening(); }, 20000);
 }
 
 QString chooseMenuCommand(const QString &name)

@@ -7,6 +7,7 @@
 class QObject;
 
 class App;
+class MainWindow;
 
 // Shared helpers for Reelview's tests.
 namespace TestSupport {
@@ -47,6 +48,10 @@ QString makeMovie(const QString &path, const QStringList &arguments);
 // (no window handler has that name) or "threw" (a handler's exception, which a message box would
 // otherwise report, is printed as a warning instead).
 QString chooseMenuCommand(const QString &name);
+
+// MainWindow::loadMovie, waiting until the open and whatever waited for it have run. False when
+// it had not ended in 20 s.
+bool loadMovieAndWait(MainWindow *window, const QString &file);
 
 // The size of the offscreen main screen this run was started with.
 int screenWidth();

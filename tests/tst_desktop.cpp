@@ -268,12 +268,13 @@ void TestDesktop::openDialogStartsBesideTheLastMovie()
     QVERIFY(QDir().mkpath(holidays));
     QVERIFY(QDir().mkpath(phone));
     QVERIFY(QFile::copy(source, holidays + QStringLiteral("/beach day.mp4")));
-    QVERIFY(QFile::copy(TestSupport::mediaPath(QStringLiteral("rotated_90.mp4")), phone + QStringLiteral("/VID_0001.mp4")));
+    QVERIFY(QFile::copy(TestSupport::mediaPath(QStringLiteral("pattern_640x480.mp4")), phone + QStringLiteral("/VID_0001.mp4")));
     QVERIFY(QFile::copy(TestSupport::mediaPath(QStringLiteral("notamovie.txt")), phone + QStringLiteral("/notes.mp4")));
 
-    auto chooseOpen = [&services](const std::optional<QString> &answer) {
+    auto chooseOpen = [this, &services](const std::optional<QString> &answer) {
         services.dialogAnswer = answer;
         QCOMPARE(TestSupport::chooseMenuCommand(QStringLiteral("FileOpen")), QStringLiteral("unhandled"));
+        QVERIFY(QTest::qWaitFor([this] { return !window_->isOpening(); }, 20000));
     };
 
     // No movie yet this run: the desktop's own choice.
@@ -290,14 +291,14 @@ void TestDesktop::openDialogStartsBesideTheLastMovie()
     QVERIFY(services.lastDialogFilters.value(1).startsWith(QLatin1String("Video (*.3gp")));
 
     // Opened another way (a drop, the file manager, a second launch all reach loadMovie).
-    window_->loadMovie(phone + QStringLiteral("/VID_0001.mp4"));
+    QVERIFY(TestSupport::loadMovieAndWait(window_, phone + QStringLiteral("/VID_0001.mp4")));
     QCOMPARE(window_->title(), QStringLiteral("VID_0001.mp4"));
     chooseOpen(std::nullopt);
     QCOMPARE(services.lastDialogFolder, phone);
 
     // What did not open as a movie moves nothing.
     services.messages.clear();
-    window_->loadMovie(holidays + QStringLiteral("/missing.mp4"));
+    QVERIFY(TestSupport::loadMovieAndWait(window_, holidays + QStringLiteral("/missing.mp4")));
     chooseOpen(holidays + QStringLiteral("/../Phone clips/notes.mp4"));
     QCOMPARE(services.messages.size(), 2);
     chooseOpen(std::nullopt);

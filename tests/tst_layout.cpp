@@ -84,7 +84,7 @@ private Q_SLOTS:
             } else {
                 path = mediaPath(movie);
             }
-            w->loadMovie(path);
+            QVERIFY(TestSupport::loadMovieAndWait(w, path));
             QVERIFY(w->MainMoviePlayer()->movie());
         }
         QCOMPARE(w->fullScreen(), full);
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(w->Width(), 320);
         QCOMPARE(w->Height(), 200);
         const QRect before(w->Left(), w->Top(), w->Width(), w->Height());
-        w->loadMovie(mediaPath(QStringLiteral("pattern_640x480.mp4")));
+        QVERIFY(TestSupport::loadMovieAndWait(w, mediaPath(QStringLiteral("pattern_640x480.mp4"))));
         QCOMPARE(w->title(), QStringLiteral("pattern_640x480.mp4"));
         QVERIFY(w->MainMoviePlayer()->isVisible());
         QCOMPARE(QRect(w->Left(), w->Top(), w->Width(), w->Height()), before);

@@ -101,7 +101,7 @@ private Q_SLOTS:
     {
         TestSupport::RecordingServices services;
         MainWindow *w = freshWindow(2, true);
-        w->loadMovie(mediaPath(QStringLiteral("pattern_640x480.mp4")));
+        QVERIFY(TestSupport::loadMovieAndWait(w, mediaPath(QStringLiteral("pattern_640x480.mp4"))));
         QVERIFY(services.messages.isEmpty());
         QCOMPARE(w->title(), QStringLiteral("pattern_640x480.mp4"));
         QVERIFY(w->MainMoviePlayer()->isVisible());
@@ -111,7 +111,7 @@ private Q_SLOTS:
         QCOMPARE(w->Width(), 640);
         QCOMPARE(w->MainMoviePlayer()->geometry(), QRect(0, 0, 640, 480));
 
-        freshWindow(2, false)->loadMovie(mediaPath(QStringLiteral("pattern_640x480.mp4")));
+        QVERIFY(TestSupport::loadMovieAndWait(freshWindow(2, false), mediaPath(QStringLiteral("pattern_640x480.mp4"))));
         QVERIFY(MainWindow::instance()->MainMoviePlayer()->isVisible());
         QVERIFY(!MainWindow::instance()->MainMoviePlayer()->isPlaying());
     }
@@ -142,14 +142,14 @@ private Q_SLOTS:
             file = scratch_.filePath(file);
 
         MainWindow *w = freshWindow(2, false);
-        w->loadMovie(mediaPath(QStringLiteral("pattern_640x480.mp4")));
+        QVERIFY(TestSupport::loadMovieAndWait(w, mediaPath(QStringLiteral("pattern_640x480.mp4"))));
         w->setLeft(100);
         w->setTop(90);
         const QRect before(w->Left(), w->Top(), w->Width(), w->Height());
         const QRect playerBefore = w->MainMoviePlayer()->geometry();
 
         TestSupport::RecordingServices services;
-        w->loadMovie(file);
+        QVERIFY(TestSupport::loadMovieAndWait(w, file));
         QCOMPARE(services.messages, QStringList{message});
         QCOMPARE(services.calls, (QStringList{"front", "beep", "box"}));
         QCOMPARE(w->MainMoviePlayer()->movie() != nullptr, movieKept);
@@ -176,6 +176,7 @@ private Q_SLOTS:
 
         services.dialogAnswer = mediaPath(QStringLiteral("pattern_352x240.mp4"));
         QVERIFY(!MenuDispatcher::instance().dispatch(QStringLiteral("FileOpen")));
+        QVERIFY(QTest::qWaitFor([w] { return !w->isOpening(); }, 20000));
         QCOMPARE(w->title(), QStringLiteral("pattern_352x240.mp4"));
         QCOMPARE(w->Width(), 352);
     }
@@ -197,6 +198,7 @@ private Q_SLOTS:
         TestSupport::RecordingServices services;
         MainWindow *w = freshWindow(2, false);
         drop(w, urls);
+        QVERIFY(QTest::qWaitFor([w] { return !w->isOpening(); }, 20000));
         QCOMPARE(w->title(), title);
         QVERIFY(services.messages.isEmpty());
     }

@@ -37,8 +37,7 @@ private:
         MainWindow *w = MainWindow::instance();
         w->show();
         if (withMovie) {
-            w->loadMovie(mediaPath(QStringLiteral("pattern_640x480.mp4")));
-            if (!w->MainMoviePlayer()->movie())
+            if (!TestSupport::loadMovieAndWait(w, mediaPath(QStringLiteral("pattern_640x480.mp4"))) || !w->MainMoviePlayer()->movie())
                 return nullptr;
         }
         return w;

@@ -475,7 +475,7 @@ void TestPreferencesWindow::preferencesCommandShowsModeless()
     setValues({2, true});
     MainWindow *movie = MainWindow::instance();
     movie->show();
-    movie->loadMovie(TestSupport::mediaPath(QStringLiteral("pattern_640x480.mp4")));
+    QVERIFY(TestSupport::loadMovieAndWait(movie, TestSupport::mediaPath(QStringLiteral("pattern_640x480.mp4"))));
     QVERIFY(movie->MainMoviePlayer()->isPlaying());
 
     QVERIFY(MenuDispatcher::instance().dispatch(QStringLiteral("ApplePreferences")));
@@ -695,7 +695,7 @@ void TestPreferencesWindow::nextMovieObeysTheWindow()
     MainWindow *movie = MainWindow::instance();
     movie->show();
     const QString clip = TestSupport::mediaPath(QStringLiteral("pattern_640x480.mp4"));
-    movie->loadMovie(clip);
+    QVERIFY(TestSupport::loadMovieAndWait(movie, clip));
     QVERIFY(movie->fullScreen());
     QVERIFY(movie->MainMoviePlayer()->isPlaying());
 
@@ -707,7 +707,7 @@ void TestPreferencesWindow::nextMovieObeysTheWindow()
     QVERIFY(movie->fullScreen());
     QVERIFY(movie->MainMoviePlayer()->isPlaying());
 
-    movie->loadMovie(clip);
+    QVERIFY(TestSupport::loadMovieAndWait(movie, clip));
     QVERIFY(w->isVisible());
     QVERIFY(!movie->fullScreen());
     QCOMPARE(QSize(movie->Width(), movie->Height()), QSize(640, 480));

@@ -79,8 +79,7 @@ private:
                 qWarning("ffmpeg could not make a %dx%d movie", natural.width(), natural.height());
                 return nullptr;
             }
-            w->loadMovie(path);
-            if (!w->MainMoviePlayer()->movie()) {
+            if (!TestSupport::loadMovieAndWait(w, path) || !w->MainMoviePlayer()->movie()) {
                 qWarning("%s did not open", qPrintable(path));
                 return nullptr;
             }

@@ -85,7 +85,7 @@ private Q_SLOTS:
 
         App::registered()->Event_Open();
         QTRY_COMPARE(server.connections(), 1);
-        MainWindow::instance()->loadMovie(TestSupport::mediaPath(QStringLiteral("colorbars.mp4")));
+        QVERIFY(TestSupport::loadMovieAndWait(MainWindow::instance(), TestSupport::mediaPath(QStringLiteral("colorbars.mp4"))));
         Platform::MoviePlayer *player = MainWindow::instance()->MainMoviePlayer();
         QVERIFY(player->movie());
         QVERIFY(player->isPlaying());

@@ -3,6 +3,7 @@
 #include "menu/menu.h"
 #include "menu/menudispatcher.h"
 #include "platform/movie/movie.h"
+#include "platform/movie/movieengine.h"
 #include "platform/movie/movieplayer.h"
 #include "platform/process/appidentity.h"
 #include "platform/process/exception.h"
@@ -110,7 +111,14 @@ void MainWindow::AddMenuHandlers()
         {"VolumeMute", &MainWindow::VolumeMute_Action},
         {"SizeRestoreSize", &MainWindow::SizeRestoreSize_Action},
     };
-    MenuDispatcher::instance().bind(this, bindings, &MenuDispatcher::registerWindowHandler);
+    // A command chosen while a movie opens runs once the open is done, in its turn.
+    for (const auto &row : bindings) {
+        const auto handler = row.handler;
+        MenuDispatcher::instance().registerWindowHandler(QString::fromLatin1(row.name), [this, handler] {
+            whenFree([this, handler] { (this->*handler)(); });
+            return false;
+        });
+    }
 }
 
 void MainWindow::Event_Open()
@@ -211,27 +219,73 @@ int MainWindow::baseMovieHeight() const
 
 void MainWindow::loadMovie(const QString &file)
 {
+    whenFree([this, file] { startOpen(file); });
+}
+
+void MainWindow::whenFree(std::function<void()> work)
+{
+    if (busy_)
+        waiting_.push_back(std::move(work));
+    else
+        work();
+}
+
+void MainWindow::startOpen(const QString &file)
+{
     const QFileInfo info(file);
     if (file.isEmpty() || !info.exists()) {
         Platform::displayMessage(FileNotExistMessage());
         return;
     }
+    Platform::MoviePlayer *player = mainMoviePlayer_;
+    const QString path = info.absoluteFilePath();
+    // The player's surface is connected before libmpv reads the file, so the first picture is
+    // decoded once, for it.
+    auto opening = Platform::Movie::open(
+        path, [player](const std::shared_ptr<Platform::MovieEngine> &engine) { player->prepareFor(engine); },
+        [this, path](std::shared_ptr<Platform::Movie> movie) { finishOpen(path, std::move(movie)); });
+    busy_ = true;
+    if (opening)
+        opening_ = std::move(opening);
+    else
+        finishOpen(path, nullptr);
+}
+
+void MainWindow::finishOpen(const QString &file, std::shared_ptr<Platform::Movie> movie)
+{
+    opening_.reset();
+    const QFileInfo info(file);
     // Assigned before it is tested: a file that is no movie leaves the player empty.
-    mainMoviePlayer_->setMovie(Platform::Movie::openAsMovie(info.absoluteFilePath()));
+    mainMoviePlayer_->setMovie(std::move(movie));
     if (!mainMoviePlayer_->movie()) {
         QString message = FileNotOpenedMessage();
         const qsizetype at = message.indexOf(QStringLiteral("%FILENAME%"));
         if (at >= 0)
             message.replace(at, 10, info.fileName());
-        Platform::displayMessage(message);
-        return;
+        Platform::runGuarded([&message] { Platform::displayMessage(message); });
+    } else {
+        lastMovieFolder_ = info.absolutePath();
+        setTitle(info.fileName());
+        applyDisplayMode();
+        mainMoviePlayer_->setVisible(true);
+        if (PreferencesModule::automaticPlay_)
+            mainMoviePlayer_->play();
     }
-    lastMovieFolder_ = info.absolutePath();
-    setTitle(info.fileName());
-    applyDisplayMode();
-    mainMoviePlayer_->setVisible(true);
-    if (PreferencesModule::automaticPlay_)
-        mainMoviePlayer_->play();
+    runWaiting();
+}
+
+void MainWindow::runWaiting()
+{
+    // Still busy while the waiting work runs: what arrives meanwhile queues behind it.
+    while (!opening_ && !waiting_.empty()) {
+        const std::function<void()> next = std::move(waiting_.front());
+        waiting_.pop_front();
+        Platform::runGuarded(next);
+    }
+    if (!opening_ && busy_) {
+        busy_ = false;
+        Q_EMIT openingFinished();
+    }
 }
 
 void MainWindow::applyDisplayMode()

@@ -4,10 +4,15 @@
 
 #include <QPointer>
 #include <QString>
+#include <deque>
+#include <functional>
+#include <memory>
 
 class Menu;
 
 namespace Platform {
+class Movie;
+class MovieOpening;
 class MoviePlayer;
 class Timer;
 } // namespace Platform
@@ -30,8 +35,13 @@ public:
     void MainTimer_Action(Platform::Timer &timer);
     void SecondTimer_Action(Platform::Timer &timer);
 
-    // Every way of opening a movie ends here; an empty path stands for "no file".
+    // Every way of opening a movie ends here; an empty path stands for "no file". Returns at
+    // once: the window goes on answering while libmpv reads the file, and the rest of the open
+    // (message, title, layout, play) follows when it has. Menu commands, drops and further
+    // opens that arrive meanwhile wait their turn and then run in the order they came.
     void loadMovie(const QString &file);
+    // True from the start of an open until it and everything that waited for it have run.
+    bool isOpening() const { return busy_; }
     void fitPlayerToWindow();
     void applyDisplayMode();
 
@@ -70,6 +80,10 @@ public:
     // Also public: the menu bar raises it before a menu opens.
     void Event_EnableMenuItems() override;
 
+Q_SIGNALS:
+    // An open and everything that waited for it have run (isOpening is false again).
+    void openingFinished();
+
 protected:
     void Event_Close() override;
     void Event_DropObject(const QString &localFile) override;
@@ -85,6 +99,12 @@ private:
     // that size on the main screen.
     void showInWindowAtNaturalSize();
 
+    // Runs work now, or after the open under way and what already waits for it.
+    void whenFree(std::function<void()> work);
+    void startOpen(const QString &file);
+    void finishOpen(const QString &file, std::shared_ptr<Platform::Movie> movie);
+    void runWaiting();
+
     Platform::MoviePlayer *mainMoviePlayer_ = nullptr;
     Platform::Timer *mainTimer_ = nullptr;
     Platform::Timer *secondTimer_ = nullptr;
@@ -93,4 +113,7 @@ private:
     // Folder of the last movie opened this run, by any way; the open dialog starts there.
     QString lastMovieFolder_;
     QPointer<Menu> captionsMenu_;
+    std::unique_ptr<Platform::MovieOpening> opening_;
+    std::deque<std::function<void()>> waiting_;
+    bool busy_ = false;
 };

@@ -1,32 +1,88 @@
 #include "platform/movie/movie.h"
 
 #include "platform/movie/movieengine.h"
+#include "platform/movie/movielog.h"
 
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace Platform {
 
 namespace {
 // Long enough for a large file on a slow disk; short enough that a stuck open is reported.
-constexpr std::chrono::milliseconds openTimeout{10000};
+constexpr int openTimeoutMs = 10000;
 } // namespace
+
+std::unique_ptr<MovieOpening> Movie::open(const QString &path, Prepare prepare, Done done)
+{
+    if (path.isEmpty())
+        return nullptr;
+    const QFileInfo info(path);
+    // libmpv would read a folder as a playlist of its files; an empty file is nothing at all;
+    // a device never ends. A named pipe is read like a file (a recording fed into it, say).
+    struct stat status {};
+    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &status) != 0)
+        return nullptr;
+    if (S_ISREG(status.st_mode) ? status.st_size == 0 : !S_ISFIFO(status.st_mode))
+        return nullptr;
+    auto engine = std::make_shared<MovieEngine>();
+    if (!engine->isValid())
+        return nullptr;
+    if (prepare)
+        prepare(engine);
+    // An absolute path is always a local file to libmpv, never a protocol or an option.
+    if (!engine->load(info.absoluteFilePath()))
+        return nullptr;
+    return std::unique_ptr<MovieOpening>(new MovieOpening(std::move(engine), std::move(done)));
+}
 
 std::shared_ptr<Movie> Movie::openAsMovie(const QString &path)
 {
-    const QFileInfo info(path);
-    // libmpv would read a folder as a playlist of its files; an empty file is nothing at all.
-    if (!info.isFile() || info.size() == 0)
-        return nullptr;
-    auto engine = std::make_unique<MovieEngine>();
-    if (!engine->isValid())
-        return nullptr;
-    // An absolute path is always a local file to libmpv, never a protocol or an option.
-    if (!engine->load(info.absoluteFilePath(), openTimeout))
-        return nullptr;
-    return std::shared_ptr<Movie>(new Movie(std::move(engine)));
+    std::shared_ptr<Movie> movie;
+    QEventLoop loop;
+    const auto opening = open(path, {}, [&](std::shared_ptr<Movie> opened) {
+        movie = std::move(opened);
+        loop.quit();
+    });
+    if (opening)
+        loop.exec();
+    return movie;
 }
 
-Movie::Movie(std::unique_ptr<MovieEngine> engine) : engine_(std::move(engine)) {}
+MovieOpening::MovieOpening(std::shared_ptr<MovieEngine> engine, Movie::Done done)
+    : engine_(std::move(engine)), done_(std::move(done))
+{
+    // Queued: the engine is still inside its event handling when it reports, and done may let
+    // the last reference to it go.
+    connect(engine_.get(), &MovieEngine::loadFinished, this, &MovieOpening::finish, Qt::QueuedConnection);
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, [this] {
+        qCInfo(lcMovie) << "libmpv did not finish loading in time:" << engine_->path();
+        finish(false);
+    });
+    deadline_.start(openTimeoutMs);
+}
+
+MovieOpening::~MovieOpening() = default;
+
+void MovieOpening::finish(bool loaded)
+{
+    if (!done_)
+        return;
+    deadline_.stop();
+    disconnect(engine_.get(), nullptr, this, nullptr);
+    std::shared_ptr<Movie> movie;
+    if (loaded)
+        movie = std::shared_ptr<Movie>(new Movie(engine_));
+    engine_.reset();
+    // done may destroy this opening: nothing of it is touched afterwards.
+    const Movie::Done done = std::exchange(done_, {});
+    done(std::move(movie));
+}
+
+Movie::Movie(std::shared_ptr<MovieEngine> engine) : engine_(std::move(engine)) {}
 
 Movie::~Movie() = default;
 

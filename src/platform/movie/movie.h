@@ -1,18 +1,31 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace Platform {
 
 class MovieEngine; // libmpv core behind one opened movie (movieengine.h)
+class MovieOpening;
 
 // An opened movie: a libmpv core holding one file, loaded and paused. The player that holds it
 // draws its picture and drives its playback; dropping the last reference closes the file.
 class Movie {
 public:
-    // Opens path as a movie, waiting (bounded) for libmpv to say loaded or failed. nullptr when
-    // the file is not a movie (text, empty, a folder, a truncated header) or does not load in time.
+    // Runs with the new core before it reads the file: the place to connect a video surface.
+    using Prepare = std::function<void(const std::shared_ptr<MovieEngine> &engine)>;
+    // Runs once the open has ended: the movie, or nullptr when the file is not a movie (text,
+    // empty, a folder, a truncated header, a list of other files) or did not load in time.
+    using Done = std::function<void(std::shared_ptr<Movie> movie)>;
+
+    // Starts opening path and returns at once; the event loop runs while libmpv reads the file,
+    // and done follows through it. nullptr when the open could not even start (no such file, a
+    // folder, an empty file): done is then not called. Destroying the opening abandons it.
+    static std::unique_ptr<MovieOpening> open(const QString &path, Prepare prepare, Done done);
+    // The same, waiting for the end of the open (the event loop runs meanwhile).
     static std::shared_ptr<Movie> openAsMovie(const QString &path);
 
     ~Movie();
@@ -42,8 +55,25 @@ public:
     void stepBackward();
 
 private:
-    explicit Movie(std::unique_ptr<MovieEngine> engine);
+    friend class MovieOpening;
+    explicit Movie(std::shared_ptr<MovieEngine> engine);
     std::shared_ptr<MovieEngine> engine_;
+};
+
+// One open under way (Movie::open). Lives on the UI thread.
+class MovieOpening : public QObject {
+    Q_OBJECT
+public:
+    ~MovieOpening() override;
+
+private:
+    friend class Movie;
+    MovieOpening(std::shared_ptr<MovieEngine> engine, Movie::Done done);
+    void finish(bool loaded);
+
+    std::shared_ptr<MovieEngine> engine_;
+    Movie::Done done_;
+    QTimer deadline_;
 };
 
 } // namespace Platform

@@ -8,7 +8,9 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <clocale>
+#include <malloc.h>
 #include <mpv/client.h>
+#include <thread>
 #include <vector>
 
 namespace Platform {
@@ -45,6 +47,8 @@ MovieEngine::MovieEngine()
     mpv_observe_property(handle_, DurationReply, Prop::duration, MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle_, PauseReply, Prop::pause, MPV_FORMAT_FLAG);
     mpv_observe_property(handle_, EofReply, Prop::eofReached, MPV_FORMAT_FLAG);
+    // From the start, so the window goes on answering while the file loads.
+    mpv_set_wakeup_callback(handle_, &MovieEngine::wakeup, this);
 }
 
 MovieEngine::~MovieEngine()
@@ -53,7 +57,13 @@ MovieEngine::~MovieEngine()
         return;
     // Clearing the callback waits for one that is running, so none can post to a dead object.
     mpv_set_wakeup_callback(handle_, nullptr, nullptr);
-    mpv_terminate_destroy(handle_);
+    // Shutting a core down waits for its threads, which may be stuck in a slow read or in a
+    // decoder that hangs: never on the UI thread, so Reelview still quits. Each core takes its
+    // memory (frames, packets, decoder state) back to the system when it goes.
+    std::thread([handle = handle_] {
+        mpv_terminate_destroy(handle);
+        malloc_trim(0);
+    }).detach();
 }
 
 namespace {
@@ -85,6 +95,9 @@ void MovieEngine::configure()
         {Opt::audioFileAuto, Val::no},
         // A playlist or folder is not a movie; its entries are never followed.
         {Opt::loadUnsafePlaylists, Val::no},
+        // A movie file is read and nothing else: no EDL, reference movie, playlist, archive or
+        // ordered chapters that would make Reelview open other files, FIFOs or devices.
+        {Opt::accessReferences, Val::no},
         // Cover art of an audio file is not a picture of the movie: audio only is 0 x 0.
         {Opt::audioDisplay, Val::no},
         // Without a sound device, time still runs (and audio-only files still play).
@@ -110,7 +123,12 @@ void MovieEngine::configure()
         // sometimes stalled it for good; without, both work.
         {Opt::hrSeek, Val::yes},
         {Opt::cache, Val::no},
+        // The queue is libmpv's frame budget ahead of the picture shown. Its default (2 s of
+        // frames, up to 512 MiB) costs 140 MB at 1080p and 480 MB at 4K for every movie; a
+        // few frames' worth keeps backward play as smooth. libmpv reads the option only when
+        // the decoder starts, so it can't be switched on just for backward play.
         {Opt::vdQueueEnable, Val::yes},
+        {Opt::vdQueueMaxBytes, "64MiB"},
     };
     const QByteArray audio = audioOutput();
     if (!audio.isEmpty())
@@ -121,42 +139,43 @@ void MovieEngine::configure()
     }
 }
 
-bool MovieEngine::load(const QString &path, std::chrono::milliseconds timeout)
+bool MovieEngine::load(const QString &path)
 {
-    if (!handle_)
+    if (!handle_ || loadState_ != LoadState::Idle)
         return false;
     path_ = path;
     const QByteArray file = path.toUtf8();
     const char *args[] = {MpvNames::Command::loadfile, file.constData(), nullptr};
     if (mpv_command(handle_, args) < 0)
         return false;
-
-    QDeadlineTimer deadline(timeout);
-    LoadState state = LoadState::Loading;
-    bool restarted = false;
-    while (state == LoadState::Loading) {
-        const qint64 remaining = deadline.remainingTime();
-        if (remaining == 0) {
-            qCInfo(lcMovie) << "libmpv did not finish loading in time:" << path;
-            return false;
-        }
-        const mpv_event *event = mpv_wait_event(handle_, double(remaining) / 1000.0);
-        if (event->event_id != MPV_EVENT_NONE)
-            state = handleEvent(*event);
-        if (event->event_id == MPV_EVENT_PLAYBACK_RESTART && loaded_)
-            restarted = true;
-        // Ready once the first picture has been decoded (and the core has settled on it, so a
-        // surface connected later gets that picture) or there is no video.
-        if (state == LoadState::Loading && loaded_ && restarted && videoReady())
-            state = LoadState::Loaded;
-    }
-    if (state == LoadState::Failed)
-        return false;
-
-    readNaturalSize();
-    // From here on the core's events reach Reelview through the event loop.
-    mpv_set_wakeup_callback(handle_, &MovieEngine::wakeup, this);
+    loadState_ = LoadState::Loading;
     return true;
+}
+
+void MovieEngine::finishLoad(bool loaded)
+{
+    if (loadState_ != LoadState::Loading)
+        return;
+    loadState_ = loaded ? LoadState::Loaded : LoadState::Failed;
+    if (loaded) {
+        readNaturalSize();
+    } else {
+        fileLoaded_ = false;
+        // Whatever libmpv still reads of the file stops now, not when the core is destroyed.
+        const char *stop[] = {MpvNames::Command::stop, nullptr};
+        mpv_command_async(handle_, 0, stop);
+    }
+    Q_EMIT loadFinished(loaded);
+}
+
+bool MovieEngine::readsOnlyItsOwnFile()
+{
+    char *demuxer = mpv_get_property_string(handle_, Prop::currentDemuxer);
+    const bool own = demuxer && (qstrcmp(demuxer, Val::lavfDemuxer) == 0 || qstrcmp(demuxer, Val::matroskaDemuxer) == 0);
+    if (!own)
+        qCInfo(lcMovie) << "not a movie file:" << path_ << "is read by demuxer" << demuxer;
+    mpv_free(demuxer);
+    return own;
 }
 
 bool MovieEngine::videoReady()
@@ -201,39 +220,51 @@ void MovieEngine::drainEvents()
         if (event->event_id == MPV_EVENT_NONE)
             break;
         handleEvent(*event);
+        // Ready once the first picture has been decoded (and the core has settled on it) or
+        // there is no video.
+        if (loadState_ == LoadState::Loading && fileLoaded_ && restarted_ && videoReady())
+            finishLoad(true);
     }
 }
 
-MovieEngine::LoadState MovieEngine::handleEvent(const mpv_event &event)
+void MovieEngine::handleEvent(const mpv_event &event)
 {
     switch (event.event_id) {
     case MPV_EVENT_LOG_MESSAGE: {
         const auto *message = static_cast<const mpv_event_log_message *>(event.data);
-        qCInfo(lcMovie).noquote() << message->prefix << QByteArray(message->text).trimmed();
+        const QByteArray text = QByteArray(message->text).trimmed();
+        qCInfo(lcMovie).noquote() << message->prefix << text;
+        if (text.contains(Val::backwardDemuxingDisabled))
+            onBackwardGivenUp();
         break;
     }
     case MPV_EVENT_FILE_LOADED:
-        loaded_ = true;
+        fileLoaded_ = true;
+        if (loadState_ == LoadState::Loading && !readsOnlyItsOwnFile())
+            finishLoad(false);
         break;
     case MPV_EVENT_END_FILE: {
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
         // A playlist or folder ends in a redirect to its entries: not a movie.
-        if (end->reason == MPV_END_FILE_REASON_ERROR || end->reason == MPV_END_FILE_REASON_REDIRECT
-            || !loaded_) {
+        if (loadState_ == LoadState::Loading
+            && (end->reason == MPV_END_FILE_REASON_ERROR || end->reason == MPV_END_FILE_REASON_REDIRECT
+                || !fileLoaded_)) {
             qCInfo(lcMovie) << "not a movie:" << path_ << "reason" << end->reason
                             << (end->error < 0 ? mpv_error_string(end->error) : "");
-            loaded_ = false;
-            return LoadState::Failed;
+            finishLoad(false);
         }
         break;
     }
     case MPV_EVENT_SHUTDOWN:
-        return LoadState::Failed;
+        finishLoad(false);
+        break;
     case MPV_EVENT_SEEK:
         if (pendingSeek_)
             pendingSeekStarted_ = true;
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
+        if (fileLoaded_)
+            restarted_ = true;
         if (pendingSeekStarted_) {
             pendingSeek_.reset();
             pendingSeekStarted_ = false;
@@ -268,7 +299,22 @@ MovieEngine::LoadState MovieEngine::handleEvent(const mpv_event &event)
     default:
         break;
     }
-    return LoadState::Loading;
+}
+
+void MovieEngine::onBackwardGivenUp()
+{
+    if (backwardUnavailable_)
+        return;
+    backwardUnavailable_ = true;
+    // Left backward, the core would hold its picture for good and ignore Play and Go to end.
+    if (backward_) {
+        backward_ = false;
+        mpv_set_property_string(handle_, Prop::playDir, Val::forward);
+        setFlag(Prop::pause, true);
+        pendingSeek_.reset();
+        pendingSeekStarted_ = false;
+    }
+    Q_EMIT backwardBecameUnavailable();
 }
 
 double MovieEngine::duration() const
@@ -316,7 +362,7 @@ void MovieEngine::setSpeed(double speed)
 void MovieEngine::setBackward(bool backward)
 {
     // Changing direction makes libmpv seek; only do it when the direction really changes.
-    if (backward_ == backward || !handle_)
+    if (backward_ == backward || !handle_ || (backward && backwardUnavailable_))
         return;
     backward_ = backward;
     mpv_set_property_string(handle_, Prop::playDir, backward ? Val::backward : Val::forward);

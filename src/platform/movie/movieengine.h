@@ -5,7 +5,6 @@
 #include <QSize>
 #include <QString>
 #include <atomic>
-#include <chrono>
 #include <optional>
 
 struct mpv_handle;
@@ -13,10 +12,12 @@ struct mpv_event;
 
 namespace Platform {
 
-// One libmpv core holding one file. Owns the handle (mpv_terminate_destroy on destruction) and
-// turns the core's events into typed signals on the UI thread. Has no widget: its picture goes
-// nowhere (vo=null) until a render context connects a video surface to it.
-// Lives on the UI thread; every member is called there.
+// One libmpv core holding one file. Owns the handle and turns the core's events into typed
+// signals on the UI thread. Has no widget: its picture goes nowhere (vo=null) until a render
+// context connects a video surface to it. Connect the surface before load: turning the output on
+// later makes libmpv decode the picture again and can leave the file unable to play backward.
+// Lives on the UI thread; every member is called there. Destroying it never waits for libmpv:
+// the core is shut down on a thread of its own.
 class MovieEngine : public QObject {
     Q_OBJECT
 public:
@@ -34,10 +35,13 @@ public:
     bool isValid() const { return handle_ != nullptr; }
     mpv_handle *handle() const { return handle_; }
 
-    // Loads the file paused and waits, at most timeout, until libmpv has the first picture ready
-    // (or knows there is no video) or has given up. Events met meanwhile are handled here, not
-    // through the event loop, so nothing else of Reelview runs while it waits.
-    bool load(const QString &path, std::chrono::milliseconds timeout);
+    // Starts loading the file, paused, and returns at once; false when libmpv refused to start.
+    // loadFinished follows once, through the event loop: true when libmpv has the first picture
+    // ready (or knows there is no video), false when the file is no movie Reelview plays.
+    bool load(const QString &path);
+    bool isLoaded() const { return loadState_ == LoadState::Loaded; }
+    // True once libmpv has given up playing this file backward; it then plays forward only.
+    bool backwardUnavailable() const { return backwardUnavailable_; }
 
     QString path() const { return path_; }
     // Display size of the picture (pixel aspect and rotation applied); 0 x 0 without video.
@@ -73,16 +77,22 @@ Q_SIGNALS:
     void pauseChanged(bool paused);
     // The end in the direction of play was reached; keep-open holds the last picture there.
     void endReached();
+    void loadFinished(bool loaded);
+    // libmpv gave up playing backward (once per core); the core has turned forward again.
+    void backwardBecameUnavailable();
 
 private:
-    enum class LoadState { Loading, Loaded, Failed };
+    enum class LoadState { Idle, Loading, Loaded, Failed };
     enum ReplyId : unsigned long long { NoReply = 0, TimePosReply, DurationReply, PauseReply, EofReply };
 
     void configure();
     void drainEvents();
-    // Returns the load state the event leads to (Loading while it says nothing about it).
-    LoadState handleEvent(const mpv_event &event);
+    void handleEvent(const mpv_event &event);
+    void finishLoad(bool loaded);
     bool videoReady();
+    // Only demuxers that read the one file they are given; never a timeline of other files.
+    bool readsOnlyItsOwnFile();
+    void onBackwardGivenUp();
     void readNaturalSize();
     void step(int frames);
     void command(std::initializer_list<const char *> args);
@@ -94,8 +104,11 @@ private:
     mpv_handle *handle_ = nullptr;
     QString path_;
     QSize naturalSize_;
-    bool loaded_ = false;
+    LoadState loadState_ = LoadState::Idle;
+    bool fileLoaded_ = false;
+    bool restarted_ = false;
     bool backward_ = false;
+    bool backwardUnavailable_ = false;
     std::optional<double> speed_;
     // Seek target until the core has started and finished that seek.
     std::optional<double> pendingSeek_;

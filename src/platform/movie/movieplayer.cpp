@@ -3,6 +3,9 @@
 #include "platform/movie/controllerbar.h"
 #include "platform/movie/movieengine.h"
 #include "platform/movie/videosurface.h"
+#include "platform/process/exception.h"
+#include "platform/process/localisation.h"
+#include "platform/process/usermessage.h"
 
 #include <QPalette>
 #include <QResizeEvent>
@@ -26,6 +29,7 @@ bool isPlayableRate(double rate) { return rate != 0 && !std::isnan(rate); }
 struct MoviePlayer::Private {
     std::shared_ptr<Movie> movie;
     VideoSurface *surface = nullptr;
+    std::shared_ptr<MovieEngine> surfaceEngine;
     ControllerBar *bar = nullptr;
     double rate = 1.0;
     int volume = fullVolume;
@@ -55,19 +59,39 @@ MoviePlayer::~MoviePlayer()
     disconnectMovie();
     if (d->movie)
         d->movie->engine().setPaused(true);
-    d->surface->setEngine(nullptr);
+    showEngine(nullptr);
 }
 
 std::shared_ptr<Movie> MoviePlayer::movie() const { return d->movie; }
+
+void MoviePlayer::prepareFor(const std::shared_ptr<MovieEngine> &engine)
+{
+    if (d->movie)
+        d->movie->engine().setPaused(true);
+    showEngine(engine);
+}
+
+void MoviePlayer::showEngine(const std::shared_ptr<MovieEngine> &engine)
+{
+    // A new render context for the same core would make libmpv decode the picture again.
+    if (engine == d->surfaceEngine)
+        return;
+    d->surfaceEngine = engine;
+    d->surface->setEngine(engine);
+}
+
+QString MoviePlayer::BackwardUnavailableMessage()
+{
+    return localizedText("MoviePlayer.BackwardUnavailableMessage",
+                         QStringLiteral("This movie cannot be played backward."));
+}
 
 void MoviePlayer::setMovie(std::shared_ptr<Movie> movie)
 {
     if (movie != d->movie) {
         disconnectMovie();
-        if (d->movie) {
+        if (d->movie)
             d->movie->engine().setPaused(true);
-            d->surface->setEngine(nullptr);
-        }
         d->movie = std::move(movie);
         // A movie put into the player waits for Play.
         d->playing = false;
@@ -76,17 +100,19 @@ void MoviePlayer::setMovie(std::shared_ptr<Movie> movie)
             d->movieConnections = {
                 connect(engine, &MovieEngine::pauseChanged, this, &MoviePlayer::onPauseChanged),
                 connect(engine, &MovieEngine::endReached, this, &MoviePlayer::onEndReached),
+                connect(engine, &MovieEngine::backwardBecameUnavailable, this, &MoviePlayer::onBackwardUnavailable,
+                        Qt::QueuedConnection),
             };
             applyRate();
             applyVolume();
             applyPause();
-            d->surface->setEngine(d->movie->sharedEngine());
         }
     } else if (d->movie) {
         applyRate();
         applyVolume();
         applyPause();
     }
+    showEngine(d->movie ? d->movie->sharedEngine() : nullptr);
     applyController();
     update();
     Q_EMIT stateChanged();
@@ -174,8 +200,11 @@ void MoviePlayer::applyVolume()
 
 void MoviePlayer::applyPause()
 {
-    if (d->movie)
-        d->movie->engine().setPaused(!(d->playing && isPlayableRate(d->rate)));
+    if (!d->movie)
+        return;
+    // A movie libmpv can't play backward holds its picture at a negative rate.
+    const bool heldBackward = std::signbit(d->rate) && d->movie->engine().backwardUnavailable();
+    d->movie->engine().setPaused(!(d->playing && isPlayableRate(d->rate)) || heldBackward);
 }
 
 void MoviePlayer::applyController()
@@ -198,7 +227,7 @@ void MoviePlayer::rewindIfAtEnd()
     // Play at the end starts over, like any player's play button; backwards from the end.
     if (d->rate > 0 && engine.eofReached() && position >= half)
         d->movie->goToBeginning();
-    else if (d->rate < 0 && (position <= 0.001 || (engine.eofReached() && position < half)))
+    else if (d->rate < 0 && !engine.backwardUnavailable() && (position <= 0.001 || (engine.eofReached() && position < half)))
         d->movie->goToEnd();
 }
 
@@ -215,6 +244,16 @@ void MoviePlayer::onPauseChanged(bool paused)
 void MoviePlayer::onEndReached()
 {
     onPauseChanged(true);
+}
+
+void MoviePlayer::onBackwardUnavailable()
+{
+    // The core has turned forward and paused where it was; the player stops there, usable.
+    if (d->playing) {
+        d->playing = false;
+        Q_EMIT stateChanged();
+    }
+    runGuarded([] { displayMessage(BackwardUnavailableMessage()); });
 }
 
 void MoviePlayer::disconnectMovie()

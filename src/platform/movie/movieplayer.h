@@ -20,6 +20,10 @@ public:
     // Replaces the movie held (nullptr empties the player); assigning the same movie again shows
     // it afresh with the controller setting now in force.
     void setMovie(std::shared_ptr<Movie> movie);
+    // Shows the picture of a core that is about to load a file, before the movie is put into the
+    // player: libmpv then decodes the first picture once, straight for this player's surface.
+    // The movie held so far stops and is no longer shown.
+    void prepareFor(const std::shared_ptr<MovieEngine> &engine);
 
     void play();
     void stop();
@@ -46,6 +50,8 @@ public:
     // The video back-end chosen once for this machine: "software" or "opengl".
     static QString videoBackend();
 
+    static QString BackwardUnavailableMessage();
+
 Q_SIGNALS:
     // A new picture was drawn (tests and the end-to-end check wait on it).
     void frameShown();
@@ -66,7 +72,10 @@ private:
     void rewindIfAtEnd();
     void onPauseChanged(bool paused);
     void onEndReached();
+    void onBackwardUnavailable();
     void disconnectMovie();
+    // The surface shows engine's picture (nullptr: black), connected once per core.
+    void showEngine(const std::shared_ptr<MovieEngine> &engine);
 
     struct Private;
     std::unique_ptr<Private> d;

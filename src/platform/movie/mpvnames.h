@@ -34,6 +34,8 @@ inline constexpr const char *background = "background";
 inline constexpr const char *hrSeek = "hr-seek";
 inline constexpr const char *cache = "cache";
 inline constexpr const char *vdQueueEnable = "vd-queue-enable";
+inline constexpr const char *vdQueueMaxBytes = "vd-queue-max-bytes";
+inline constexpr const char *accessReferences = "access-references";
 } // namespace Option
 
 // Runtime properties.
@@ -48,6 +50,9 @@ inline constexpr const char *eofReached = "eof-reached";
 inline constexpr const char *containerFps = "container-fps";
 inline constexpr const char *vid = "vid";
 inline constexpr const char *vo = "vo";
+inline constexpr const char *currentDemuxer = "current-demuxer";
+// Options that also work as properties while the core runs.
+inline constexpr const char *vdQueueEnable = "vd-queue-enable";
 } // namespace Property
 
 // Sub-properties of video-params: the decoder's picture with its pixel aspect applied.
@@ -62,6 +67,7 @@ inline constexpr const char *loadfile = "loadfile";
 inline constexpr const char *seek = "seek";
 inline constexpr const char *frameStep = "frame-step";
 inline constexpr const char *frameBackStep = "frame-back-step";
+inline constexpr const char *stop = "stop";
 } // namespace Command
 
 namespace Value {
@@ -76,6 +82,11 @@ inline constexpr const char *absoluteExact = "absolute+exact";
 inline constexpr const char *absolutePercentExact = "absolute-percent+exact";
 inline constexpr const char *black = "#000000";
 inline constexpr const char *logLevel = "warn";
+// The demuxers that read the one file they are given: FFmpeg's and mpv's Matroska reader.
+inline constexpr const char *lavfDemuxer = "lavf";
+inline constexpr const char *matroskaDemuxer = "mkv";
+// What libmpv logs when it gives backward play of a file up.
+inline constexpr const char *backwardDemuxingDisabled = "Disabling backward demuxing";
 } // namespace Value
 
 } // namespace Platform::MpvNames
