@@ -21,13 +21,14 @@
 #   first ms   launch to first frame: from just before the player is started until the screen shows
 #              the movie, seen from outside by bench/firstframe.c reading a grid of 576 points
 #              off the root window every 2 ms and comparing them with the clip's first frame
-#   dropped    libmpv's own counters of frames it never showed, frame-drop-count (late frames the
-#              video output dropped) + decoder-frame-drop-count. mpv reports them through a Lua
-#              script at its end; Reelview has no counter, so bench/playshim.c (LD_PRELOADed, the
-#              program is not changed) reads the same properties of Reelview's core four times a
-#              second. The same file counts, for both players, the pictures of at least a quarter
-#              of the screen handed to the X server ("puts"; redraws count too) and, for Reelview,
-#              the frames libmpv drew into its picture and how long each draw took on the UI thread.
+#   not shown  frames never shown: libmpv's own counters, frame-drop-count (late frames the video
+#              output dropped) + decoder-frame-drop-count; mpv reports them through a Lua script at
+#              its end. Reelview has no counter, so bench/playshim.c (LD_PRELOADed, the program is
+#              not changed) reads the same properties of Reelview's core four times a second, and
+#              adds the frames libmpv drew into Reelview's picture that were drawn over by the next
+#              before Qt handed any picture to the X server. The same file counts, for both players,
+#              the pictures of at least a quarter of the screen handed to the X server ("puts";
+#              redraws count too) and, for Reelview, how long each libmpv draw took on the UI thread.
 # Reelview opens each clip full screen (its default display mode) with a fresh HOME,
 # XDG_CONFIG_HOME and XDG_RUNTIME_DIR, plays it to the end (the moment libmpv reports the end of
 # file, plus half a second) and is ended with SIGTERM, which must give status 0. mpv plays the clip
@@ -224,9 +225,13 @@ play() {
     fi
     vo=$(field "$counters" vo_drops); dec=$(field "$counters" decoder_drops)
     [ -n "$vo" ] && [ "$vo" -ge 0 ] && [ -n "$dec" ] && [ "$dec" -ge 0 ] && drops=$((vo + dec))
-    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$clip" "$kind" "$run" \
-        "$(time_cpu "$dir/time")" "$(time_rss_mb "$dir/time")" "$(ms_since "$t0" "$first")" "$drops" \
-        "$(field "$shimfile" puts)" "$(field "$shimfile" renders)" "$(field "$shimfile" render_ms_mean)" \
+    # Frames never shown: those libmpv dropped, and (Reelview) those drawn over before any put.
+    local over=0 unseen=-
+    [ "$kind" = reelview ] && over=$(field "$shimfile" overdrawn)
+    [ "$drops" != - ] && [ -n "$over" ] && unseen=$((drops + over))
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$clip" "$kind" "$run" \
+        "$(time_cpu "$dir/time")" "$(time_rss_mb "$dir/time")" "$(ms_since "$t0" "$first")" "$unseen" "$drops" \
+        "${over:--}" "$(field "$shimfile" puts)" "$(field "$shimfile" renders)" "$(field "$shimfile" render_ms_mean)" \
         "$(field "$shimfile" render_ms_max)" "$(field "$counters" ao)" "$status" >>"$out/results.tsv"
 }
 
@@ -292,23 +297,24 @@ for clip in $clips; do
 done
 
 echo
-echo "Per run (clip player run cpu_s peak_MB first_ms dropped puts drawn draw_ms_mean draw_ms_max ao status):"
+echo "Per run (clip player run cpu_s peak_MB first_ms not_shown dropped drawn_over puts drawn"
+echo "draw_ms_mean draw_ms_max ao status):"
 sed 's/^/  /' "$out/results.tsv"
 echo
-echo "Medians of $runs runs (dropped: libmpv's frame-drop-count + decoder-frame-drop-count;"
-echo "puts: full-screen pictures handed to the X server / frames in the clip; drawn: libmpv draws into"
-echo "Reelview's picture, with their time on the UI thread):"
-printf '  %-8s %-9s %7s %8s %9s %8s %10s %7s %13s\n' clip player "CPU s" "peak MB" "first ms" dropped puts drawn "draw ms mean/max"
+echo "Medians of $runs runs. not shown: frames libmpv dropped (frame-drop-count +"
+echo "decoder-frame-drop-count) plus, for Reelview, frames libmpv drew into its picture that were drawn"
+echo "over before Qt handed any to the X server; puts: full-screen pictures handed to the X server"
+echo "(redraws count too) / frames in the clip; draw ms: mpv_render_context_render on Reelview's UI thread."
+printf '  %-8s %-9s %7s %8s %9s %10s %10s %17s\n' clip player "CPU s" "peak MB" "first ms" "not shown" puts "draw ms mean/max"
 for clip in $clips; do
     for kind in reelview mpv; do
         [ "$kind" = mpv ] && [ "$have_mpv" = 0 ] && continue
-        printf '  %-8s %-9s %7s %8s %9s %8s %10s %7s %6s/%s\n' "$clip" "$kind" \
+        draw=-
+        [ "$kind" = reelview ] && draw="$(col "$clip" "$kind" 12 | median)/$(col "$clip" "$kind" 13 | median)"
+        printf '  %-8s %-9s %7s %8s %9s %10s %10s %17s\n' "$clip" "$kind" \
             "$(col "$clip" "$kind" 4 | median)" "$(col "$clip" "$kind" 5 | median)" \
             "$(col "$clip" "$kind" 6 | median)" "$(col "$clip" "$kind" 7 | median)" \
-            "$(col "$clip" "$kind" 8 | median)/$(frames_of "$clip")" \
-            "$([ "$kind" = reelview ] && col "$clip" "$kind" 9 | median || echo -)" \
-            "$([ "$kind" = reelview ] && col "$clip" "$kind" 10 | median || echo -)" \
-            "$([ "$kind" = reelview ] && col "$clip" "$kind" 11 | median || echo -)"
+            "$(col "$clip" "$kind" 10 | median)/$(frames_of "$clip")" "$draw"
     done
     if [ "$have_mpv" = 1 ]; then
         printf '  %-8s %-9s %7s %8s %9s\n' "$clip" "ratio" \
@@ -317,7 +323,7 @@ for clip in $clips; do
             "$(ratio "$(col "$clip" reelview 6 | median)" "$(col "$clip" mpv 6 | median)")"
     fi
 done
-bad=$(awk -F'\t' '$2 == "reelview" && $13 != 0' "$out/results.tsv" | wc -l)
+bad=$(awk -F'\t' '$2 == "reelview" && $15 != 0' "$out/results.tsv" | wc -l)
 [ "$bad" = 0 ] || echo "  WARNING: $bad Reelview run(s) did not end with status 0"
 [ ! -s "$out/notes" ] || sed 's/^/  NOTE: /' "$out/notes"
 

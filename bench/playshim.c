@@ -2,7 +2,8 @@
 // without changing the player. It wraps, and forwards unchanged:
 //   mpv_create, mpv_terminate_destroy  libmpv's own frame counters, its audio output and whether
 //                                      the movie has reached its end, read while the core lives
-//   mpv_render_context_render          pictures drawn through the render API, and how long each took
+//   mpv_render_context_render          pictures drawn through the render API, how long each took,
+//                                      and how many were drawn over before any put showed them
 //   xcb_shm_put_image, XShmPutImage    pictures handed to the X server (Qt uses the first, mpv's
 //                                      x11 output the second); only puts of at least a quarter of
 //                                      the screen count as pictures, menus and cursors do not
@@ -32,7 +33,9 @@ enum { FORMAT_FLAG = 3, FORMAT_INT64 = 4 };
 
 static const long kLargePut = 1920L * 1080L / 4;
 
-static atomic_long renders, skips, largePuts;
+static atomic_long renders, skips, largePuts, overdrawn;
+// A draw not yet handed to the X server; a second draw before the put overwrites a frame unseen.
+static atomic_int drawnUnput;
 static atomic_llong renderNs, renderMaxNs, firstRenderNs, firstPutNs;
 static long long drops[4] = {-1, -1, -1, -1};
 static mpv_handle *firstCore;
@@ -62,6 +65,7 @@ static void notePut(long area)
     if (area < kLargePut)
         return;
     atomic_fetch_add(&largePuts, 1);
+    atomic_store(&drawnUnput, 0);
     long long zero = 0;
     atomic_compare_exchange_strong(&firstPutNs, &zero, nowNs(CLOCK_REALTIME));
 }
@@ -176,6 +180,8 @@ int mpv_render_context_render(mpv_render_context *ctx, mpv_render_param *params)
     if (draws && !skip && result >= 0) {
         const long long took = nowNs(CLOCK_MONOTONIC) - start;
         atomic_fetch_add(&renders, 1);
+        if (atomic_exchange(&drawnUnput, 1))
+            atomic_fetch_add(&overdrawn, 1);
         atomic_fetch_add(&renderNs, took);
         long long max = atomic_load(&renderMaxNs);
         while (took > max && !atomic_compare_exchange_weak(&renderMaxNs, &max, took)) {
@@ -231,10 +237,10 @@ __attribute__((destructor)) static void report(void)
     const long n = atomic_load(&renders);
     fprintf(out,
             "renders=%ld skips=%ld render_ms_mean=%.2f render_ms_max=%.2f first_render_ns=%lld "
-            "puts=%ld first_put_ns=%lld vo_drops=%lld decoder_drops=%lld mistimed=%lld vo_delayed=%lld eof_ns=%lld "
+            "puts=%ld overdrawn=%ld first_put_ns=%lld vo_drops=%lld decoder_drops=%lld mistimed=%lld vo_delayed=%lld eof_ns=%lld "
             "ao=%s\n",
             n, atomic_load(&skips), n ? atomic_load(&renderNs) / 1e6 / n : 0.0, atomic_load(&renderMaxNs) / 1e6,
-            atomic_load(&firstRenderNs), atomic_load(&largePuts), atomic_load(&firstPutNs), drops[0], drops[1], drops[2],
+            atomic_load(&firstRenderNs), atomic_load(&largePuts), atomic_load(&overdrawn), atomic_load(&firstPutNs), drops[0], drops[1], drops[2],
             drops[3], eofNs, audioOut[0] ? audioOut : "-");
     fclose(out);
 }
