@@ -150,26 +150,32 @@ field() { sed -n "s/.*\\b$2=\\([^ ]*\\).*/\\1/p" "$1" 2>/dev/null | head -1 || t
 time_cpu() { awk -F': ' '/User time/ {u=$2} /System time/ {s=$2} END {printf "%.2f", u + s}' "$1"; }
 time_rss_mb() { awk -F': ' '/Maximum resident/ {printf "%.0f", $2 / 1024}' "$1"; }
 
-# start_player KIND DIR CLIP [paused]: starts the player under /usr/bin/time with the shim and the
-# first-frame watcher; sets player_pid (the player itself: env execs it), time_pid, watch_pid, t0.
+# start_player KIND DIR CLIP [paused]: starts the player under /usr/bin/time with the first-frame
+# watcher, and with the shim unless paused (its poller would wake the idle player four times a
+# second); sets player_pid (the player itself: env execs it), time_pid, watch_pid, t0.
 start_player() {
-    local kind=$1 dir=$2 clip=$3 paused=${4:-}
+    local kind=$1 dir=$2 clip=$3 paused=${4:-} preload=$shim
     mkdir -p "$dir/home/.config" "$dir/runtime"
     chmod 700 "$dir/runtime"
     "$watcher" "$cache/$clip.rgb" 30 >"$dir/first" &
     watch_pid=$!
     local -a cmd
     if [ "$kind" = reelview ]; then
-        [ -n "$paused" ] && printf 'DISPLAY = 0\nAUTOMATICPLAY = False\n' >"$dir/home/.config/Reelview"
         cmd=("$reelview" "$(clip_file "$clip")")
     else
-        cmd=(mpv --no-config --vo=x11 --fs --ao=null --script="$cache/drops.lua" ${paused:+--pause}
-             "$(clip_file "$clip")")
+        cmd=(mpv --no-config --vo=x11 --fs --ao=null "$(clip_file "$clip")")
+    fi
+    if [ -n "$paused" ]; then
+        preload=
+        [ "$kind" = mpv ] && cmd+=(--pause)
+        printf 'DISPLAY = 0\nAUTOMATICPLAY = False\n' >"$dir/home/.config/Reelview"
+    elif [ "$kind" = mpv ]; then
+        cmd+=(--script="$cache/drops.lua")
     fi
     t0=$(now_ns)
     HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config XDG_RUNTIME_DIR=$dir/runtime \
         QT_QPA_PLATFORM=xcb QT_LOGGING_RULES="reelview.movie.info=true" \
-        /usr/bin/time -v -o "$dir/time" env LD_PRELOAD="$shim" BENCH_SHIM_OUT="$dir/shim" "${cmd[@]}" \
+        /usr/bin/time -v -o "$dir/time" env LD_PRELOAD="$preload" BENCH_SHIM_OUT="$dir/shim" "${cmd[@]}" \
         >"$dir/log" 2>&1 &
     time_pid=$!
     player_pid=
@@ -247,7 +253,8 @@ threads() {
 
 # idle KIND: the paused movie; prints one summary line and each busy thread.
 idle() {
-    local kind=$1 dir=$out/idle/$kind before after
+    local kind=$1 dir before after
+    dir=$out/idle/$kind
     mkdir -p "$dir"
     start_player "$kind" "$dir" 720p30 paused
     wait "$watch_pid" || true
