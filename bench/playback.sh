@@ -37,9 +37,13 @@
 # Idle: each player opens the 720p clip paused (Reelview through AUTOMATICPLAY = False in its fresh
 # preference file, mpv with --pause); after the first frame and 3 s to settle, CPU time (all
 # threads' run time from /proc/PID/task/*/schedstat) and wake-ups (their voluntary and involuntary
-# context switches from /proc/PID/task/*/status) are counted for BENCH_IDLE_SECONDS.
+# context switches from /proc/PID/task/*/status) are counted for BENCH_IDLE_SECONDS, without the
+# shim (its poller would wake the player's core).
+# Frame counts suffer most from other load on the machine: the load averages are printed beside
+# each clip; CPU seconds and peak memory are the steadier figures.
 set -euo pipefail
 
+case ${1:-} in -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;; esac
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(dirname "$here")
 reelview=${1:-$repo/build/reelview}
