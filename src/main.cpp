@@ -1,35 +1,60 @@
 #include "app/app.h"
+#include "app/documentqueue.h"
 #include "app/startup.h"
+#include "platform/process/commandline.h"
 #include "platform/process/exception.h"
+#include "platform/process/filename.h"
 #include "platform/process/quitsignals.h"
 #include "platform/process/singleinstance.h"
 #include "player/filetypes.h"
 
 #include <QStringList>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
-    // A second launch gives its files to the running Reelview and ends before opening anything.
-    // Options are Qt's own (-platform, -style ...), never documents.
-    QStringList handed;
-    for (int i = 1; i < argc; ++i)
-        if (argv[i][0] != '-')
-            handed << QString::fromLocal8Bit(argv[i]);
-    if (Platform::SingleInstance::handOver(handed))
-        return 0;
+    // Qt's own options are for this launch's application object; every other argument, and all
+    // after "--", is a file name, kept as the system's bytes.
+    Platform::CommandLine line = Platform::CommandLine::parse(argc, argv, Platform::currentFolder());
 
-    App app(argc, argv);
-    const QStringList files = QCoreApplication::arguments().mid(1);
+    // A second launch gives its files to the running Reelview and ends before opening anything.
+    Platform::SingleInstance::Launch launch = Platform::SingleInstance::start(Platform::instanceFolder(), line.files);
+    if (!launch.problem.isEmpty())
+        std::fprintf(stderr, "reelview: %s\n", qUtf8Printable(launch.problem));
+    if (launch.outcome == Platform::SingleInstance::Launch::HandedOver)
+        return 0;
+    if (launch.outcome == Platform::SingleInstance::Launch::NotHandedOver)
+        return 1;
+
+    int qtArgc = line.qtArgumentCount();
+    App app(qtArgc, line.qtArguments.data());
     Startup(app);
 
-    Platform::SingleInstance instance;
-    QObject::connect(&instance, &Platform::SingleInstance::fileReceived, &app, [&app](const QString &file) {
+    // One document at a time, each once the one before has finished (its message dismissed).
+    DocumentQueue documents([&app](const QString &file, const std::function<void()> &finished) {
         Platform::runGuarded([&app, &file] { app.Event_OpenDocument(file); });
+        finished();
     });
-    instance.listen();
+    QStringList files;
+    for (const QByteArray &file : std::as_const(line.files))
+        files.append(Platform::fileNameFromBytes(file));
+    for (const QString &file : files.mid(documents.add(files)))
+        std::fprintf(stderr, "reelview: too many files at once; not opened: %s\n", qUtf8Printable(file));
 
-    Platform::installQuitSignals([&app] { app.Event_HandleAppleEvent(QStringLiteral("aevt"), QStringLiteral("quit")); });
-    queueLaunchEvents(app, files);
+    Platform::SingleInstance instance(std::move(launch.claim));
+    instance.setReceiver([&documents](const QStringList &handed) { return documents.add(handed); });
+    const auto stopTakingFiles = [&documents, &instance] {
+        documents.stop();
+        instance.close();
+    };
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &documents, stopTakingFiles);
+
+    Platform::installQuitSignals([&app, stopTakingFiles] {
+        stopTakingFiles();
+        quitOnSignal(app);
+    });
+    queueLaunchEvents(app, documents);
     const int status = app.exec();
     FileTypes::Release();
     return status;

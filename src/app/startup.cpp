@@ -1,13 +1,17 @@
 #include "app/startup.h"
 
 #include "app/app.h"
+#include "app/documentqueue.h"
 #include "menu/menu.h"
 #include "menu/menudispatcher.h"
 #include "platform/process/exception.h"
 #include "platform/process/localisation.h"
+#include "platform/process/usermessage.h"
 #include "player/filetypes.h"
 
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -44,11 +48,21 @@ void Startup(App &app)
     ApplicationAddMenuHandlers();
 }
 
-void queueLaunchEvents(App &app, const QStringList &files)
+void queueLaunchEvents(App &app, DocumentQueue &documents)
 {
-    QTimer::singleShot(0, &app, [&app, files] {
+    QTimer::singleShot(0, &documents, [&app, &documents] {
         Platform::runGuarded([&app] { app.Event_Open(); });
-        for (const QString &file : files)
-            Platform::runGuarded([&app, file] { app.Event_OpenDocument(file); });
+        documents.start();
     });
+}
+
+void quitOnSignal(App &app)
+{
+    Platform::setDisplayMessageHandler([](const QString &text) {
+        std::fprintf(stderr, "reelview: %s\n", qUtf8Printable(text));
+    });
+    Platform::runGuarded([&app] { app.Event_HandleAppleEvent(QStringLiteral("aevt"), QStringLiteral("quit")); });
+    // Ends every event loop, a message box's too: a quit by signal that came while a box was up
+    // (the Quit command's message about the preference file, say) doesn't wait on a person.
+    QCoreApplication::exit(0);
 }

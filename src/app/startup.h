@@ -3,10 +3,17 @@
 #include <QStringList>
 
 class App;
+class DocumentQueue;
 
 // Runs once before the event loop: file types, the application object with its menu bar, the
 // application's menu handlers.
 void Startup(App &app);
 
-// Queues the Open event and then one OpenDocument per file, in order, for when the loop runs.
-void queueLaunchEvents(App &app, const QStringList &files);
+// Queues the Open event for when the loop runs; the documents waiting in `documents` (the command
+// line's files first) start opening after it, one OpenDocument at a time.
+void queueLaunchEvents(App &app, DocumentQueue &documents);
+
+// The system's quit request by signal (SIGTERM, SIGINT, SIGHUP). Nobody may be there to dismiss a
+// box, and a box would hold the quit for good: from here on every message goes to the standard
+// error stream, and a box already up stops waiting.
+void quitOnSignal(App &app);

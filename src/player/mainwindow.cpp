@@ -7,6 +7,7 @@
 #include "platform/movie/movieplayer.h"
 #include "platform/process/appidentity.h"
 #include "platform/process/exception.h"
+#include "platform/process/filename.h"
 #include "platform/process/localisation.h"
 #include "platform/process/usermessage.h"
 #include "platform/window/services.h"
@@ -233,7 +234,7 @@ void MainWindow::whenFree(std::function<void()> work)
 void MainWindow::startOpen(const QString &file)
 {
     const QFileInfo info(file);
-    if (file.isEmpty() || !info.exists()) {
+    if (file.isEmpty() || !Platform::fileStatus(file).exists) {
         Platform::displayMessage(FileNotExistMessage());
         return;
     }

@@ -13,6 +13,9 @@
 
 #include <variant>
 
+#include <cerrno>
+
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 namespace PreferencesModule {
@@ -65,6 +68,23 @@ void setCreatorCode(int fd)
         qCDebug(lcPrefs) << "creator code not set:" << qt_error_string(errno);
 }
 
+// A save puts a new file in the place of the file, or of what its chain of links reaches: that
+// place must hold a regular file or nothing yet. A device node, a FIFO or a socket there is left
+// alone (as root, a link to /dev/zero would otherwise turn the device into a text file), and so
+// is a chain of links that never ends.
+bool mayBeReplaced(const QString &file)
+{
+    QFileInfo place(file);
+    for (int depth = 0; depth < 40 && place.isSymLink(); ++depth)
+        place.setFile(place.symLinkTarget());
+    if (place.isSymLink())
+        return false;
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(place.filePath()).constData(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
 } // namespace
 
 QString preferenceFile(const QString &folder, const QString &name)
@@ -115,6 +135,11 @@ void savePreferences()
     // Written beside the file and renamed over it only once every line is in: a crash, a kill or
     // a full disk part-way leaves the previous file whole instead of a truncated one.
     QSaveFile out(file);
+    if (!mayBeReplaced(file)) {
+        qCWarning(lcPrefs) << "not replacing" << file << "(not a regular file, or links that lead to none)";
+        Platform::displayMessage(fileNotCreatedMessage);
+        return;
+    }
     if (!out.open(QIODevice::WriteOnly)) {
         qCWarning(lcPrefs) << "could not create" << file << out.errorString();
         Platform::displayMessage(fileNotCreatedMessage);

@@ -2,6 +2,7 @@
 
 #include "platform/movie/movieengine.h"
 #include "platform/movie/movielog.h"
+#include "platform/process/filename.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -23,7 +24,8 @@ std::unique_ptr<MovieOpening> Movie::open(const QString &path, Prepare prepare, 
     // libmpv would read a folder as a playlist of its files; an empty file is nothing at all;
     // a device never ends. A named pipe is read like a file (a recording fed into it, say).
     struct stat status {};
-    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &status) != 0)
+    // The name's own bytes: a name that isn't UTF-8 still names its file (see filename.h).
+    if (::stat(fileNameBytes(info.absoluteFilePath()).constData(), &status) != 0)
         return nullptr;
     if (S_ISREG(status.st_mode) ? status.st_size == 0 : !S_ISFIFO(status.st_mode))
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/movie/movielog.h"
 #include "platform/movie/mpvnames.h"
+#include "platform/process/filename.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -144,7 +145,8 @@ bool MovieEngine::load(const QString &path)
     if (!handle_ || loadState_ != LoadState::Idle)
         return false;
     path_ = path;
-    const QByteArray file = path.toUtf8();
+    // The name's own bytes: a name that isn't UTF-8 still names its file (see filename.h).
+    const QByteArray file = fileNameBytes(path);
     const char *args[] = {MpvNames::Command::loadfile, file.constData(), nullptr};
     if (mpv_command(handle_, args) < 0)
         return false;

@@ -1,106 +1,600 @@
 #include "platform/process/singleinstance.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QStandardPaths>
+#include "platform/process/filename.h"
 
+#include <QDeadlineTimer>
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcInstance, "reelview.instance")
 
 namespace Platform {
 
 namespace {
 
-// A peer may send at most this much: enough for many paths, too little to matter.
-constexpr qint64 kMaxMessage = 256 * 1024;
+constexpr char magic[] = "RVH1";
+constexpr qsizetype maxMessageBytes = 8 + qsizetype(HandOver::maxFiles) * (4 + HandOver::maxNameBytes);
+
+void appendNumber(QByteArray &out, std::uint32_t n)
+{
+    out += char(n >> 24);
+    out += char(n >> 16);
+    out += char(n >> 8);
+    out += char(n);
+}
+
+std::uint32_t numberAt(const QByteArray &in, qsizetype at)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(in.constData()) + at;
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | std::uint32_t(p[3]);
+}
+
+enum class Parse { Incomplete, Bad, Complete };
+
+Parse parseMessage(const QByteArray &in, QList<QByteArray> *names)
+{
+    const qsizetype magicSize = 4;
+    if (!QByteArrayView(magic, magicSize).startsWith(QByteArrayView(in).first(std::min(in.size(), magicSize))))
+        return Parse::Bad;
+    if (in.size() < 8)
+        return Parse::Incomplete;
+    const std::uint32_t count = numberAt(in, 4);
+    if (count > HandOver::maxFiles)
+        return Parse::Bad;
+    names->clear();
+    qsizetype at = 8;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (in.size() < at + 4)
+            return Parse::Incomplete;
+        const std::uint32_t length = numberAt(in, at);
+        if (length > HandOver::maxNameBytes)
+            return Parse::Bad;
+        if (in.size() < at + 4 + qsizetype(length))
+            return Parse::Incomplete;
+        const QByteArray name = in.mid(at + 4, length);
+        if (name.contains('\0'))
+            return Parse::Bad;
+        names->append(name);
+        at += 4 + length;
+    }
+    return in.size() == at ? Parse::Complete : Parse::Bad;
+}
+
+bool peerIsThisUser(int fd)
+{
+    ucred credentials = {};
+    socklen_t size = sizeof credentials;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && size == sizeof credentials
+        && credentials.uid == ::geteuid();
+}
+
+bool fillAddress(const QByteArray &path, sockaddr_un *address)
+{
+    *address = {};
+    if (path.isEmpty() || path.size() >= qsizetype(sizeof address->sun_path))
+        return false;
+    address->sun_family = AF_UNIX;
+    std::memcpy(address->sun_path, path.constData(), size_t(path.size()));
+    return true;
+}
+
+// A listening socket at path, replacing whatever was left there; -1 when it can't be had.
+// Called only while holding the lock, so what is at path is no live Reelview's.
+int listenAt(const QByteArray &path)
+{
+    sockaddr_un address;
+    if (!fillAddress(path, &address))
+        return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    ::unlink(path.constData());
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 128) != 0) {
+        qCWarning(lcInstance) << "could not listen at" << path << ::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    ::chmod(path.constData(), 0600);
+    return fd;
+}
+
+bool waitFor(int fd, short events, const QDeadlineTimer &deadline)
+{
+    for (;;) {
+        pollfd p = {fd, events, 0};
+        const qint64 left = deadline.remainingTime();
+        const int ready = ::poll(&p, 1, int(std::min<qint64>(left < 0 ? 1000 : left, 1000)));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (deadline.hasExpired())
+            return false;
+    }
+}
+
+bool makeFolder(const QByteArray &path)
+{
+    return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
+}
+
+// Makes each missing folder on the way to path, as the user's own (0700).
+bool makeFolders(const QByteArray &path)
+{
+    for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1))
+        if (!makeFolder(path.left(slash)))
+            return false;
+    return makeFolder(path);
+}
+
+QByteArray environment(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value && value[0] == '/' ? QByteArray(value) : QByteArray();
+}
+
+QByteArray withoutTrailingSlash(QByteArray path)
+{
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    return path;
+}
+
+QString listOfNames(const QList<QByteArray> &names)
+{
+    QString text;
+    for (const QByteArray &name : names)
+        text += QStringLiteral("\n  ") + QString::fromUtf8(name);
+    return text;
+}
 
 } // namespace
 
-SingleInstance::SingleInstance(QObject *parent) : QObject(parent) {}
-
-SingleInstance::~SingleInstance() = default;
-
-QString SingleInstance::socketPath()
+bool isPrivateFolder(const QByteArray &path, bool followLink)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + QStringLiteral("/reelview-%1.socket").arg(::getuid());
+    struct stat st = {};
+    const int status = followLink ? ::stat(path.constData(), &st) : ::lstat(path.constData(), &st);
+    return status == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
-bool SingleInstance::handOver(const QStringList &files)
+QByteArray instanceFolder()
 {
-    const QByteArray path = QFile::encodeName(socketPath());
-    sockaddr_un address = {};
-    if (path.size() >= qsizetype(sizeof address.sun_path))
-        return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), path.size());
+    // The session's own folder, as XDG asks it to be: the user's, closed to everyone else.
+    const QByteArray runtime = withoutTrailingSlash(environment("XDG_RUNTIME_DIR"));
+    if (!runtime.isEmpty() && isPrivateFolder(runtime, true))
+        return runtime;
 
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // In the shared temporary folder another user may have been first to make any name; a
+    // folder is used only when it is this user's and closed.
+    QByteArray temporary = withoutTrailingSlash(environment("TMPDIR"));
+    if (temporary.isEmpty())
+        temporary = "/tmp";
+    const QByteArray own = temporary + "/reelview-" + QByteArray::number(::geteuid());
+    if (makeFolder(own) && isPrivateFolder(own, false))
+        return own;
+
+    QByteArray cache = withoutTrailingSlash(environment("XDG_CACHE_HOME"));
+    if (cache.isEmpty()) {
+        QByteArray home = withoutTrailingSlash(environment("HOME"));
+        if (home.isEmpty())
+            if (const passwd *user = ::getpwuid(::geteuid()); user && user->pw_dir)
+                home = withoutTrailingSlash(user->pw_dir);
+        if (!home.isEmpty())
+            cache = home + "/.cache";
+    }
+    if (!cache.isEmpty()) {
+        const QByteArray inCache = cache + "/reelview-runtime";
+        if (makeFolders(inCache) && isPrivateFolder(inCache, false))
+            return inCache;
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+
+InstanceClaim::~InstanceClaim()
+{
+    reset();
+}
+
+InstanceClaim::InstanceClaim(InstanceClaim &&other) noexcept
+    : lockFd_(std::exchange(other.lockFd_, -1)), listenFd_(std::exchange(other.listenFd_, -1)),
+      socketPath_(std::move(other.socketPath_))
+{
+}
+
+InstanceClaim &InstanceClaim::operator=(InstanceClaim &&other) noexcept
+{
+    if (this != &other) {
+        reset();
+        lockFd_ = std::exchange(other.lockFd_, -1);
+        listenFd_ = std::exchange(other.listenFd_, -1);
+        socketPath_ = std::move(other.socketPath_);
+    }
+    return *this;
+}
+
+void InstanceClaim::reset()
+{
+    if (listenFd_ >= 0)
+        ::close(std::exchange(listenFd_, -1));
+    // Last: while the lock is held nobody else may take the socket's path.
+    if (lockFd_ >= 0)
+        ::close(std::exchange(lockFd_, -1));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SingleInstance::Result SingleInstance::handOver(const QByteArray &socketPath, const QList<QByteArray> &files,
+                                                std::chrono::milliseconds timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    Result result;
+    sockaddr_un address;
+    if (!fillAddress(socketPath, &address))
+        return result;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
-        return false;
-    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        return result;
+    const auto done = [fd, &result](Result::Status status) {
         ::close(fd);
-        return false;
+        result.status = status;
+        return result;
+    };
+    // A Unix socket connects at once or not at all; EAGAIN means its backlog is full.
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        return done(Result::NoListener);
+    // Whoever made the socket is who listens on it: never tell a stranger what the user opens.
+    if (!peerIsThisUser(fd))
+        return done(Result::Stranger);
+
+    QByteArray message(magic, 4);
+    appendNumber(message, std::uint32_t(files.size()));
+    for (const QByteArray &file : files) {
+        appendNumber(message, std::uint32_t(file.size()));
+        message += file;
     }
-    QByteArray message;
-    for (const QString &file : files)
-        message += QFileInfo(file).absoluteFilePath().toUtf8() + '\n';
-    message += '\n'; // an empty line ends the message
-    const char *data = message.constData();
-    qsizetype left = message.size();
-    bool ok = true;
-    while (left > 0) {
-        const ssize_t n = ::send(fd, data, size_t(left), MSG_NOSIGNAL);
-        if (n <= 0) {
-            ok = false;
-            break;
+    for (qsizetype sent = 0; sent < message.size();) {
+        const ssize_t n = ::send(fd, message.constData() + sent, size_t(message.size() - sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            if (!waitFor(fd, POLLOUT, deadline))
+                return done(Result::NoAnswer);
+        } else {
+            return done(Result::NoAnswer);
         }
-        data += n;
-        left -= n;
     }
-    ::close(fd);
-    return ok;
+    char reply[4];
+    for (qsizetype got = 0; got < 4;) {
+        const ssize_t n = ::recv(fd, reply + got, size_t(4 - got), 0);
+        if (n > 0) {
+            got += n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            if (!waitFor(fd, POLLIN, deadline))
+                return done(Result::NoAnswer);
+        } else {
+            return done(Result::NoAnswer);
+        }
+    }
+    result.taken = std::min<std::uint32_t>(numberAt(QByteArray(reply, 4), 0), std::uint32_t(files.size()));
+    return done(Result::Taken);
 }
 
-bool SingleInstance::listen()
+SingleInstance::Launch SingleInstance::start(const QByteArray &folder, const QList<QByteArray> &files,
+                                             std::chrono::milliseconds timeout)
 {
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString path = socketPath();
-    if (!server_->listen(path)) {
-        // A socket left behind by a Reelview that died: nobody answered the hand-over above.
-        QLocalServer::removeServer(path);
-        if (!server_->listen(path))
-            return false;
+    Launch launch;
+    const QByteArray socketPath = folder + "/reelview.socket";
+    const QByteArray lockPath = folder + "/reelview.lock";
+    sockaddr_un address;
+    if (folder.isEmpty() || !fillAddress(socketPath, &address)) {
+        launch.problem = QStringLiteral("no private folder for the hand-over socket; this Reelview runs on its "
+                                        "own, and a later launch will start another");
+        return launch;
     }
-    connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = server_->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->bytesAvailable() + socket->property("received").toLongLong() > kMaxMessage) {
-                    socket->abort();
-                    return;
-                }
-                while (socket->canReadLine()) {
-                    const QByteArray line = socket->readLine();
-                    socket->setProperty("received", socket->property("received").toLongLong() + line.size());
-                    const QString file = QString::fromUtf8(line).chopped(1);
-                    if (file.isEmpty()) {
-                        socket->disconnectFromServer();
-                        return;
-                    }
-                    Q_EMIT fileReceived(file);
-                }
-            });
+
+    // What can travel: absolute names (or the empty one, which names no file) up to the limits.
+    QList<QByteArray> sendable;
+    QList<QByteArray> unsendable;
+    for (const QByteArray &file : files) {
+        const bool fits = file.size() <= qsizetype(HandOver::maxNameBytes) && (file.isEmpty() || file.startsWith('/'))
+            && sendable.size() < qsizetype(HandOver::maxFiles);
+        (fits ? sendable : unsendable).append(file);
+    }
+
+    const QDeadlineTimer deadline(timeout);
+    for (;;) {
+        const int lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        struct stat st = {};
+        if (lock < 0 || ::fstat(lock, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+            if (lock >= 0)
+                ::close(lock);
+            launch.problem = QStringLiteral("the lock file %1 can't be used; this Reelview runs on its own")
+                                 .arg(QString::fromUtf8(lockPath));
+            return launch;
         }
+        // The claim is this lock, taken or not in one step: of launches at the same instant
+        // exactly one wins, and the lock goes with its process however that ends.
+        if (::flock(lock, LOCK_EX | LOCK_NB) == 0) {
+            const int listenFd = listenAt(socketPath);
+            if (listenFd < 0) {
+                ::close(lock);
+                launch.problem = QStringLiteral("could not listen at %1; this Reelview runs on its own")
+                                     .arg(QString::fromUtf8(socketPath));
+                return launch;
+            }
+            launch.claim.lockFd_ = lock;
+            launch.claim.listenFd_ = listenFd;
+            launch.claim.socketPath_ = socketPath;
+            return launch;
+        }
+        ::close(lock);
+
+        const Result result = handOver(socketPath, sendable, std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0)));
+        if (result.status == Result::Taken) {
+            const QList<QByteArray> refused = sendable.mid(result.taken);
+            launch.outcome = refused.isEmpty() && unsendable.isEmpty() ? Launch::HandedOver : Launch::NotHandedOver;
+            QStringList problems;
+            if (!refused.isEmpty())
+                problems << QStringLiteral("the running Reelview has too many files waiting; not opened:") + listOfNames(refused);
+            if (!unsendable.isEmpty())
+                problems << QStringLiteral("too long, relative, or too many at once to hand over; not opened:")
+                        + listOfNames(unsendable);
+            launch.problem = problems.join(QStringLiteral("\nreelview: "));
+            return launch;
+        }
+        if (result.status == Result::Stranger) {
+            launch.outcome = Launch::NotHandedOver;
+            launch.problem = QStringLiteral("%1 belongs to another user; not opened:").arg(QString::fromUtf8(socketPath))
+                + listOfNames(files);
+            return launch;
+        }
+        // The Reelview that holds the lock is still starting, or quitting: once it has gone the
+        // lock is free and this launch becomes the first.
+        if (deadline.hasExpired()) {
+            launch.outcome = Launch::NotHandedOver;
+            launch.problem = QStringLiteral("a Reelview is running but did not answer; not opened:") + listOfNames(files);
+            return launch;
+        }
+        QThread::msleep(20);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SingleInstance::SingleInstance(InstanceClaim claim, QObject *parent) : QObject(parent), claim_(std::move(claim))
+{
+    resume_ = new QTimer(this);
+    resume_->setSingleShot(true);
+    resume_->setInterval(200);
+    connect(resume_, &QTimer::timeout, this, [this] {
+        if (listener_)
+            listener_->setEnabled(true);
+        acceptAll();
     });
-    return true;
+    socketCheck_ = new QTimer(this);
+    socketCheck_->setInterval(std::chrono::seconds(10));
+    connect(socketCheck_, &QTimer::timeout, this, &SingleInstance::checkSocket);
+    if (!claim_.isValid())
+        return;
+    listenFd_ = std::exchange(claim_.listenFd_, -1);
+    startListening();
+    socketCheck_->start();
+}
+
+SingleInstance::~SingleInstance()
+{
+    close();
+}
+
+void SingleInstance::setReceiver(Receiver receiver)
+{
+    receiver_ = std::move(receiver);
+}
+
+void SingleInstance::setBounds(int maxConnections, std::chrono::milliseconds deadline,
+                               std::chrono::milliseconds socketCheck)
+{
+    maxConnections_ = std::max(1, maxConnections);
+    deadline_ = deadline;
+    socketCheck_->setInterval(socketCheck);
+}
+
+void SingleInstance::startListening()
+{
+    struct stat st = {};
+    if (::lstat(claim_.socketPath_.constData(), &st) == 0) {
+        socketDevice_ = st.st_dev;
+        socketInode_ = st.st_ino;
+    }
+    listener_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, this);
+    connect(listener_, &QSocketNotifier::activated, this, &SingleInstance::acceptAll);
+}
+
+void SingleInstance::acceptAll()
+{
+    while (listenFd_ >= 0) {
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                pauseAccepting();
+            return;
+        }
+        if (!peerIsThisUser(fd)) {
+            qCWarning(lcInstance) << "refused a hand-over from another user";
+            ::close(fd);
+            continue;
+        }
+        // The oldest has had longest to finish; a newcomer usually has its message complete.
+        if (int(connections_.size()) >= maxConnections_)
+            drop(connections_.begin()->first);
+        const quint64 id = nextId_++;
+        Connection &connection = connections_[id];
+        connection.fd = fd;
+        connection.notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(connection.notifier, &QSocketNotifier::activated, this, [this, id] { read(id); });
+        connection.deadline = new QTimer(this);
+        connection.deadline->setSingleShot(true);
+        connect(connection.deadline, &QTimer::timeout, this, [this, id] { timedOut(id); });
+        connection.deadline->start(deadline_);
+        read(id);
+    }
+}
+
+// Out of descriptors or memory (EMFILE, ENFILE, ENOBUFS...). Qt's own server gives up its socket
+// here; this one leaves the launches waiting in the socket's backlog and tries again shortly.
+void SingleInstance::pauseAccepting()
+{
+    qCWarning(lcInstance) << "could not accept a hand-over:" << ::strerror(errno) << "- trying again shortly";
+    if (listener_)
+        listener_->setEnabled(false);
+    resume_->start();
+}
+
+void SingleInstance::read(quint64 id)
+{
+    auto found = connections_.find(id);
+    if (found == connections_.end())
+        return;
+    Connection &connection = found->second;
+    bool ended = false;
+    char chunk[16384];
+    for (;;) {
+        const ssize_t n = ::read(connection.fd, chunk, sizeof chunk);
+        if (n > 0) {
+            connection.buffer.append(chunk, n);
+            if (connection.buffer.size() > maxMessageBytes)
+                return drop(id);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        ended = true; // the peer closed, or the connection failed
+        break;
+    }
+    QList<QByteArray> names;
+    switch (parseMessage(connection.buffer, &names)) {
+    case Parse::Complete:
+        return finish(id, names);
+    case Parse::Bad:
+        qCWarning(lcInstance) << "dropped a malformed hand-over";
+        return drop(id);
+    case Parse::Incomplete:
+        if (ended)
+            drop(id);
+        return;
+    }
+}
+
+void SingleInstance::timedOut(quint64 id)
+{
+    // The event loop may have been busy while the message came in: take what is there first.
+    read(id);
+    if (connections_.count(id)) {
+        qCWarning(lcInstance) << "dropped a hand-over that did not complete in time";
+        drop(id);
+    }
+}
+
+void SingleInstance::finish(quint64 id, const QList<QByteArray> &names)
+{
+    auto found = connections_.find(id);
+    if (found == connections_.end())
+        return;
+    // Off the list before the receiver runs: whatever it does, this connection is done with.
+    const Connection connection = found->second;
+    connections_.erase(found);
+    connection.notifier->setEnabled(false);
+    connection.notifier->deleteLater();
+    connection.deadline->stop();
+    connection.deadline->deleteLater();
+
+    QStringList files;
+    for (const QByteArray &name : names)
+        files.append(fileNameFromBytes(name));
+    const qsizetype taken = receiver_ ? std::clamp<qsizetype>(receiver_(files), 0, files.size()) : 0;
+    QByteArray reply;
+    appendNumber(reply, std::uint32_t(taken));
+    // Four bytes into an empty socket buffer: never short, never blocking.
+    [[maybe_unused]] const ssize_t sent = ::send(connection.fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(connection.fd);
+}
+
+void SingleInstance::drop(quint64 id)
+{
+    auto found = connections_.find(id);
+    if (found == connections_.end())
+        return;
+    const Connection connection = found->second;
+    connections_.erase(found);
+    connection.notifier->setEnabled(false);
+    connection.notifier->deleteLater();
+    connection.deadline->stop();
+    connection.deadline->deleteLater();
+    ::close(connection.fd);
+}
+
+void SingleInstance::checkSocket()
+{
+    if (listenFd_ < 0)
+        return;
+    struct stat st = {};
+    const QByteArray &path = claim_.socketPath_;
+    if (::lstat(path.constData(), &st) == 0 && st.st_dev == socketDevice_ && st.st_ino == socketInode_)
+        return;
+    // Removed or replaced (a cleaner of temporary files, say). The lock is still ours, so nobody
+    // else may serve this path: listen there anew.
+    const int fd = listenAt(path);
+    if (fd < 0)
+        return;
+    qCWarning(lcInstance) << "the hand-over socket was removed; listening anew at" << path;
+    listener_->setEnabled(false);
+    listener_->deleteLater();
+    ::close(listenFd_);
+    listenFd_ = fd;
+    startListening();
+}
+
+void SingleInstance::close()
+{
+    if (listenFd_ < 0)
+        return;
+    while (!connections_.empty())
+        drop(connections_.begin()->first);
+    socketCheck_->stop();
+    resume_->stop();
+    listener_->setEnabled(false);
+    listener_->deleteLater();
+    listener_ = nullptr;
+    ::close(std::exchange(listenFd_, -1));
+    // The socket's file, when it is still the one this Reelview made.
+    struct stat st = {};
+    const QByteArray &path = claim_.socketPath_;
+    if (::lstat(path.constData(), &st) == 0 && st.st_dev == socketDevice_ && st.st_ino == socketInode_)
+        ::unlink(path.constData());
 }
 
 } // namespace Platform

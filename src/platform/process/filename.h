@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace Platform {
+
+// A Linux file name is bytes, not text: most are UTF-8, but a name from an old disk or a
+// Windows share may hold Latin-1 bytes that no text encoding round-trips. Reelview keeps such a
+// name in a QString all the same: UTF-8 sequences as their characters, every other byte b as the
+// lone surrogate U+DC00 + b (never produced by decoding valid UTF-8). Text made from such a name
+// (a window title) shows "?" for that byte; fileNameBytes gives the original bytes back exactly.
+QString fileNameFromBytes(const QByteArray &bytes);
+QByteArray fileNameBytes(const QString &name);
+
+// What stat(2) says of the named file (links followed), asked with the name's own bytes.
+struct FileStatus {
+    bool exists = false;
+    bool regular = false;
+    qint64 size = 0;
+};
+FileStatus fileStatus(const QString &name);
+
+} // namespace Platform
