@@ -13,6 +13,11 @@
 #include <QTest>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <sys/xattr.h>
 
 #include <csignal>
@@ -78,6 +83,9 @@ private Q_SLOTS:
     void failedWriteKeepsOldFile();
     void creatorCodeOnTheFile();
     void linkedFileIsWrittenThrough();
+    void linkToAMissingFileCreatesIt();
+    void whatIsNoRegularFileIsLeftAlone_data();
+    void whatIsNoRegularFileIsLeftAlone();
     void preferenceFileNames_data();
     void preferenceFileNames();
 
@@ -423,6 +431,83 @@ void TestPreferencesStore::linkedFileIsWrittenThrough()
     QVERIFY(QFileInfo(file()).isSymLink());
     QCOMPARE(readAll(target), header() + body(-1, -1, 2, "True", "False"));
     QCOMPARE(recorder_.messages, QStringList());
+}
+
+// A link to a file that isn't there yet: the first save makes it, where the link points.
+void TestPreferencesStore::linkToAMissingFileCreatesIt()
+{
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("Reelview"));
+    QVERIFY(QFile::link(target, file()));
+
+    PreferencesModule::savePreferences();
+
+    QCOMPARE(recorder_.messages, QStringList());
+    QVERIFY(QFileInfo(file()).isSymLink());
+    QCOMPARE(readAll(target), header() + body(0, 0, 0, "False", "False"));
+}
+
+void TestPreferencesStore::whatIsNoRegularFileIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");  // what the save would replace: fifo, device, socket
+    QTest::addColumn<int>("links");     // how many links lead there (0: it stands in the file's place)
+
+    QTest::newRow("a link to a FIFO") << "fifo" << 1;
+    QTest::newRow("a link to a device node") << "device" << 1;
+    QTest::newRow("a link to a socket") << "socket" << 1;
+    QTest::newRow("links to links to a device node") << "device" << 3;
+    QTest::newRow("a FIFO in the file's place") << "fifo" << 0;
+    QTest::newRow("a link that leads back to itself") << "loop" << 1;
+}
+
+// A save replaces a regular file only. As root a link to /dev/zero turned the device into a
+// text file; now whatever is not a regular file stays as it was, and the save says so.
+void TestPreferencesStore::whatIsNoRegularFileIsLeftAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, links);
+    QTemporaryDir elsewhere;
+    const QString target = links == 0 ? file() : elsewhere.filePath(QStringLiteral("target"));
+    const QByteArray path = QFile::encodeName(target);
+    int listening = -1;
+    mode_t type = 0;
+    if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        type = S_IFIFO;
+    } else if (kind == u"device") {
+        if (::mknod(path.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP("this user can't make device nodes (not root)");
+        type = S_IFCHR;
+    } else if (kind == u"socket") {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QCOMPARE(::bind(listening, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        type = S_IFSOCK;
+    }
+    QString next = target;
+    for (int i = links - 1; i >= 0; --i) {
+        const QString link = i == 0 ? file() : elsewhere.filePath(QStringLiteral("link%1").arg(i));
+        QVERIFY(QFile::link(kind == u"loop" ? link : next, link));
+        next = link;
+    }
+
+    PreferencesModule::savePreferences();
+
+    if (listening >= 0)
+        ::close(listening);
+    QCOMPARE(recorder_.messages, QStringList{fileNotCreated});
+    if (type != 0) {
+        struct stat st = {};
+        QCOMPARE(::lstat(path.constData(), &st), 0);
+        QCOMPARE(st.st_mode & S_IFMT, type);
+    }
+    if (links > 0)
+        QVERIFY(QFileInfo(file()).isSymLink());
+    QCOMPARE(strayFiles(), QStringList());
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral(".")),
+             QStringList());
 }
 
 void TestPreferencesStore::preferenceFileNames_data()

@@ -438,7 +438,7 @@ void SingleInstance::acceptAll()
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK)
-                pauseAccepting();
+                pauseAccepting(errno);
             return;
         }
         if (!peerIsThisUser(fd)) {
@@ -464,9 +464,9 @@ void SingleInstance::acceptAll()
 
 // Out of descriptors or memory (EMFILE, ENFILE, ENOBUFS...). Qt's own server gives up its socket
 // here; this one leaves the launches waiting in the socket's backlog and tries again shortly.
-void SingleInstance::pauseAccepting()
+void SingleInstance::pauseAccepting(int error)
 {
-    qCWarning(lcInstance) << "could not accept a hand-over:" << ::strerror(errno) << "- trying again shortly";
+    qCWarning(lcInstance) << "could not accept a hand-over:" << ::strerror(error) << "- trying again shortly";
     if (listener_)
         listener_->setEnabled(false);
     resume_->start();

@@ -127,7 +127,7 @@ private:
 
     void startListening();
     void acceptAll();
-    void pauseAccepting();
+    void pauseAccepting(int error);
     void read(quint64 id);
     void timedOut(quint64 id);
     void finish(quint64 id, const QList<QByteArray> &names);

@@ -1,0 +1,218 @@
+// Documents open one at a time: the command line's files and every hand-over wait their turn in
+// a bounded queue, and each opens only once the one before has finished (its message dismissed).
+#include "app/app.h"
+#include "app/documentqueue.h"
+#include "platform/process/filename.h"
+#include "platform/process/singleinstance.h"
+#include "platform/window/services.h"
+#include "testsupport.h"
+
+#include <QDialog>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <future>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A message box as a person meets it: modal, so the event loop runs on inside it until the
+// person dismisses it (here after `ms`).
+void nestedLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+class TestDocumentQueue : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        opened_.clear();
+        depth_ = 0;
+        deepest_ = 0;
+    }
+
+    // Files that arrive while one is open (its message up) wait; nothing opens inside another.
+    void oneAtATimeInOrder()
+    {
+        DocumentQueue queue([this](const QString &file, const std::function<void()> &finished) {
+            enter(file);
+            if (file == u"a")
+                opener_->add({QStringLiteral("c"), QStringLiteral("d")});
+            nestedLoopFor(30);
+            leave();
+            finished();
+        });
+        opener_ = &queue;
+        queue.add({QStringLiteral("a"), QStringLiteral("b")});
+        queue.start();
+        QTRY_COMPARE(opened_, (QStringList{"a", "b", "c", "d"}));
+        QCOMPARE(deepest_, 1);
+        QCOMPARE(queue.waiting(), 0);
+    }
+
+    // The Open event comes first: nothing opens before start.
+    void nothingBeforeStart()
+    {
+        DocumentQueue queue(recordingOpener());
+        QCOMPARE(queue.add({QStringLiteral("a")}), 1);
+        QTest::qWait(50);
+        QCOMPARE(opened_, QStringList());
+        queue.start();
+        QTRY_COMPARE(opened_, QStringList{"a"});
+    }
+
+    void bounded_data()
+    {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<int>("taken");
+        QTest::newRow("room for all") << 3 << QStringList{"a", "b", "c"} << 3;
+        QTest::newRow("the first ones fit") << 3 << QStringList{"a", "b", "c", "d", "e"} << 3;
+        QTest::newRow("none") << 3 << QStringList{} << 0;
+    }
+
+    void bounded()
+    {
+        QFETCH(int, capacity);
+        QFETCH(QStringList, files);
+        QFETCH(int, taken);
+        DocumentQueue queue(recordingOpener(), capacity);
+        QCOMPARE(queue.add(files), qsizetype(taken));
+        QCOMPARE(queue.add({QStringLiteral("late")}), qsizetype(taken < capacity ? 1 : 0));
+        queue.start();
+        QTRY_VERIFY(queue.waiting() == 0);
+        QCOMPARE(opened_.mid(0, taken), files.mid(0, taken));
+        // Room again once they are open.
+        QCOMPARE(queue.add({QStringLiteral("z")}), 1);
+    }
+
+    // While a modal window is up (a message of someone else's, the open-file dialog) the queue
+    // waits for it to go.
+    void waitsWhileAModalWindowIsUp()
+    {
+        DocumentQueue queue(recordingOpener());
+        queue.start();
+        QDialog dialog;
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        queue.add({QStringLiteral("a")});
+        QTest::qWait(300);
+        QCOMPARE(opened_, QStringList());
+        dialog.hide();
+        QTRY_COMPARE(opened_, QStringList{"a"});
+    }
+
+    // An opener that finishes later (a movie that opens while the event loop runs) holds the
+    // next file until it says it has finished, once.
+    void finishedLater()
+    {
+        std::function<void()> pending;
+        DocumentQueue queue([this, &pending](const QString &file, const std::function<void()> &finished) {
+            opened_ << file;
+            pending = finished;
+        });
+        queue.add({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        queue.start();
+        QTRY_COMPARE(opened_, QStringList{"a"});
+        QTest::qWait(50);
+        QCOMPARE(opened_, QStringList{"a"});
+        const auto first = pending;
+        first();
+        first(); // a second call changes nothing
+        QTRY_COMPARE(opened_, (QStringList{"a", "b"}));
+        QTest::qWait(50);
+        QCOMPARE(opened_, (QStringList{"a", "b"}));
+        pending();
+        QTRY_COMPARE(opened_, (QStringList{"a", "b", "c"}));
+    }
+
+    void stopDropsWhatWaits()
+    {
+        DocumentQueue queue(recordingOpener());
+        queue.add({QStringLiteral("a"), QStringLiteral("b")});
+        queue.stop();
+        queue.start();
+        QCOMPARE(queue.add({QStringLiteral("c")}), 0);
+        QTest::qWait(50);
+        QCOMPARE(opened_, QStringList());
+        QCOMPARE(queue.waiting(), 0);
+    }
+
+    // The reported crash and pile-up, in one process: launches hand over files that can't be
+    // opened while each message box runs its own event loop. Every message comes on its own,
+    // after the one before; the socket that brought a file is never in use while it goes.
+    void failingHandOversAgainstTheRealApp()
+    {
+        TestSupport::RecordingServices services;
+        Platform::Services::instance().messageBox = [this, &services](const QString &text) {
+            services.messages << text;
+            ++depth_;
+            deepest_ = std::max(deepest_, depth_);
+            nestedLoopFor(5);
+            --depth_;
+        };
+        App &app = *App::registered();
+        DocumentQueue queue([&app](const QString &file, const std::function<void()> &finished) {
+            app.Event_OpenDocument(file);
+            finished();
+        }, 16);
+        queue.start();
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        Platform::SingleInstance::Launch launch = Platform::SingleInstance::start(folder, {});
+        QVERIFY(launch.claim.isValid());
+        Platform::SingleInstance server(std::move(launch.claim));
+        server.setReceiver([&queue](const QStringList &files) { return queue.add(files); });
+
+        constexpr int launches = 60;
+        auto sender = std::async(std::launch::async, [folder] {
+            int taken = 0;
+            for (int i = 0; i < launches; ++i) {
+                const QByteArray name = folder + "/missing-" + QByteArray::number(i) + ".mp4";
+                taken += int(Platform::SingleInstance::handOver(folder + "/reelview.socket", {name}, 10s).taken);
+            }
+            return taken;
+        });
+        while (sender.wait_for(0s) != std::future_status::ready)
+            QTest::qWait(2);
+        const int taken = sender.get();
+        QTRY_COMPARE(queue.waiting(), 0);
+        QTRY_COMPARE(services.messages.size(), taken);
+        QVERIFY(taken >= 16);
+        QCOMPARE(deepest_, 1);
+        QCOMPARE(services.messages.constFirst(), QStringLiteral("The file does not exist."));
+    }
+
+private:
+    DocumentQueue::Opener recordingOpener()
+    {
+        return [this](const QString &file, const std::function<void()> &finished) {
+            opened_ << file;
+            finished();
+        };
+    }
+    void enter(const QString &file)
+    {
+        opened_ << file;
+        deepest_ = std::max(deepest_, ++depth_);
+    }
+    void leave() { --depth_; }
+
+    QStringList opened_;
+    DocumentQueue *opener_ = nullptr;
+    int depth_ = 0;
+    int deepest_ = 0;
+};
+
+REELVIEW_TEST_MAIN(TestDocumentQueue)
+#include "tst_documentqueue.moc"
