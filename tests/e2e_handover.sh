@@ -18,6 +18,18 @@ alive() { kill -0 "$pid" 2>/dev/null || fail "reelview ended ($1)"; }
 # title_of WINDOW: its name as the X server holds it (bytes, newlines and all)
 title_of() { xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = //p'; }
 
+# wait_main: waits until the movie window is up and sets main to it.
+wait_main() {
+    for _ in $(seq 1 100); do
+        alive "waiting for the movie window"
+        main=$(windows)
+        [ -n "$main" ] && break
+        sleep 0.1
+    done
+    [ -n "$main" ] || fail "no movie window"
+    [ "$(wc -l <<<"$main")" = 1 ] || fail "more than one window at launch"
+}
+
 # wait_box: waits until a message box is up and prints its id.
 wait_box() {
     for _ in $(seq 1 100); do
@@ -81,12 +93,19 @@ hand() {
     [ "$status" = 0 ] || fail "the second launch ($*) ended with $status"
 }
 
-# Qt's own options still work for the first Reelview (and open no file of their name).
-"$reelview" -platform xcb -style fusion &
+cp "$movie" "$work/-clip.mp4"
+cp "$movie" "$work/-platform"
+cp "$movie" "$work/$(printf 'new\nline.mp4')"
+cp "$movie" "$work/$(printf 'caf\351.mp4')"
+cp "$movie" "$work/plain.mp4"
+
+# Qt's own options still work for the first Reelview (and open no file of their name); a name
+# that isn't UTF-8 opens from the command line.
+"$reelview" -platform xcb -style fusion "$work/$(printf 'caf\351.mp4')" &
 pid=$!
-wait_window '^Reelview$'
-main=$(windows)
-[ "$(wc -l <<<"$main")" = 1 ] || fail "more than one window at launch"
+wait_main
+expect_title 'caf?.mp4' # the title shows "?" for the byte that isn't UTF-8
+[ -z "$(boxes)" ] || fail "a message at launch"
 
 # Files that can't be opened: one message each, dismissed with Return, Reelview still there.
 mkdir "$work/a folder"
@@ -102,11 +121,6 @@ for row in "missing|$work/missing.mp4" "text file|$work/notes.txt" "folder|$work
 done
 
 # Names that are movies reach the movie window intact, however odd.
-cp "$movie" "$work/-clip.mp4"
-cp "$movie" "$work/-platform"
-cp "$movie" "$work/$(printf 'new\nline.mp4')"
-cp "$movie" "$work/$(printf 'caf\351.mp4')"
-cp "$movie" "$work/plain.mp4"
 hand -clip.mp4
 expect_title "-clip.mp4"
 hand -- -platform
@@ -114,7 +128,7 @@ expect_title "-platform"
 hand "$(printf 'new\nline.mp4')"
 expect_title 'new\nline.mp4' # xprop shows the newline as \n
 hand "$(printf 'caf\351.mp4')"
-expect_title 'caf?.mp4' # the title shows "?" for the byte that isn't UTF-8
+expect_title 'caf?.mp4'
 # Qt's own options belong to the launch that has them; they are not file names.
 hand -platform offscreen -style fusion plain.mp4
 expect_title "plain.mp4"
@@ -180,8 +194,7 @@ rm -f "$prefs"
 mkdir "$prefs"
 "$reelview" 2>"$work/quit.err" &
 pid=$!
-wait_window '^Reelview$'
-main=$(windows)
+wait_main
 kill -TERM $pid
 for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 if kill -0 $pid 2>/dev/null; then
@@ -198,8 +211,7 @@ echo "e2e_handover: SIGTERM with an unwritable preference file ends at once, mes
 # ends Reelview at once.
 "$reelview" 2>"$work/quit.err" &
 pid=$!
-wait_window '^Reelview$'
-main=$(windows)
+wait_main
 xdotool mousemove 300 3
 sleep 0.6
 click_text Help 1024x40+0+0

@@ -212,6 +212,7 @@ private Q_SLOTS:
     void receiverTakesTheFirst();
     void malformedMessages_data();
     void malformedMessages();
+    void launchThatGaveUpIsNotTaken();
     void idleClientsAreBounded();
     void unfinishedMessageTimesOut();
     void survivesRunningOutOfDescriptors();
@@ -437,6 +438,20 @@ void TestSingleInstance::malformedMessages()
     QCOMPARE(received_, ByteList());
     QCOMPARE(server->connectionCount(), 0);
     QCOMPARE(handOver({"/after.mp4"}).taken, 1u);
+}
+
+// A launch that stopped waiting for its answer has told its user the file was not opened.
+void TestSingleInstance::launchThatGaveUpIsNotTaken()
+{
+    auto server = serve();
+    QVERIFY(server);
+    const QByteArray whole = message({"/given/up.mp4"});
+    const int fd = connectTo(socketPath());
+    QVERIFY(fd >= 0);
+    QCOMPARE(::send(fd, whole.constData(), size_t(whole.size()), MSG_NOSIGNAL), ssize_t(whole.size()));
+    ::close(fd);
+    QTRY_COMPARE(server->connectionCount(), 0);
+    QCOMPARE(received_, ByteList());
 }
 
 // -- The server's bounds ------------------------------------------------------------------------

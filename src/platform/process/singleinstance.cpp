@@ -498,7 +498,9 @@ void SingleInstance::read(quint64 id)
     QList<QByteArray> names;
     switch (parseMessage(connection.buffer, &names)) {
     case Parse::Complete:
-        return finish(id, names);
+        // A launch that closed before its answer has given up (it waited longer than it would)
+        // and told its user the files were not opened: keep it that way.
+        return ended ? drop(id) : finish(id, names);
     case Parse::Bad:
         qCWarning(lcInstance) << "dropped a malformed hand-over";
         return drop(id);
