@@ -32,10 +32,7 @@ int main(int argc, char *argv[])
     Startup(app);
 
     // One document at a time, each once the one before has finished (its message dismissed).
-    DocumentQueue documents([&app](const QString &file, const std::function<void()> &finished) {
-        Platform::runGuarded([&app, &file] { app.Event_OpenDocument(file); });
-        finished();
-    });
+    DocumentQueue documents(documentOpener(app));
     QStringList files;
     for (const QByteArray &file : std::as_const(line.files))
         files.append(Platform::fileNameFromBytes(file));
@@ -43,7 +40,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "reelview: too many files at once; not opened: %s\n", qUtf8Printable(file));
 
     Platform::SingleInstance instance(std::move(launch.claim));
-    instance.setReceiver([&documents](const QStringList &handed) { return documents.add(handed); });
+    instance.setReceiver([&documents](const QStringList &handed) { return quitting() ? 0 : documents.add(handed); });
     const auto stopTakingFiles = [&documents, &instance] {
         documents.stop();
         instance.close();

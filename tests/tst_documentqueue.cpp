@@ -2,12 +2,13 @@
 // a bounded queue, and each opens only once the one before has finished (its message dismissed).
 #include "app/app.h"
 #include "app/documentqueue.h"
+#include "app/startup.h"
 #include "platform/process/filename.h"
 #include "platform/process/singleinstance.h"
 #include "platform/window/services.h"
+#include "player/mainwindow.h"
 #include "testsupport.h"
 
-#include <QDialog>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,23 +96,6 @@ private Q_SLOTS:
         QCOMPARE(queue.add({QStringLiteral("z")}), 1);
     }
 
-    // While a modal window is up (a message of someone else's, the open-file dialog) the queue
-    // waits for it to go.
-    void waitsWhileAModalWindowIsUp()
-    {
-        DocumentQueue queue(recordingOpener());
-        queue.start();
-        QDialog dialog;
-        dialog.setWindowModality(Qt::ApplicationModal);
-        dialog.show();
-        QTRY_VERIFY(QApplication::activeModalWidget());
-        queue.add({QStringLiteral("a")});
-        QTest::qWait(300);
-        QCOMPARE(opened_, QStringList());
-        dialog.hide();
-        QTRY_COMPARE(opened_, QStringList{"a"});
-    }
-
     // An opener that finishes later (a movie that opens while the event loop runs) holds the
     // next file until it says it has finished, once.
     void finishedLater()
@@ -191,6 +175,31 @@ private Q_SLOTS:
         QVERIFY(taken >= 16);
         QCOMPARE(deepest_, 1);
         QCOMPARE(services.messages.constFirst(), QStringLiteral("The file does not exist."));
+    }
+
+    // Closing the movie window is quitting: a file whose turn comes after that (while the quit's
+    // message about the preference file is up, say) is not opened, and no hand-over is taken.
+    void nothingOpensOnceTheMovieWindowHasClosed()
+    {
+        TestSupport::RecordingServices services;
+        App &app = *App::registered();
+        app.Event_Open();
+        MainWindow *window = MainWindow::existingInstance();
+        QVERIFY(window && window->isVisible());
+        QVERIFY(!quitting());
+        DocumentQueue queue(documentOpener(app));
+        queue.start();
+        queue.add({QStringLiteral("/missing/before.mp4")});
+        QTRY_COMPARE(services.messages, QStringList{"The file does not exist."});
+
+        window->hide();
+        QVERIFY(quitting());
+        queue.add({QStringLiteral("/missing/after.mp4")});
+        QTRY_COMPARE(queue.waiting(), 0);
+        QTest::qWait(50);
+        QCOMPARE(services.messages, QStringList{"The file does not exist."});
+        QVERIFY(!window->isVisible());
+        window->show();
     }
 
 private:

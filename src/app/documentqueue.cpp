@@ -1,15 +1,9 @@
 #include "app/documentqueue.h"
 
-#include <QApplication>
 #include <QPointer>
 
 #include <cstdio>
 #include <memory>
-
-namespace {
-// How often a waiting queue looks again whether the modal window has gone.
-constexpr int modalPollMs = 100;
-} // namespace
 
 DocumentQueue::DocumentQueue(Opener opener, qsizetype capacity, QObject *parent)
     : QObject(parent), opener_(std::move(opener)), capacity_(capacity)
@@ -50,10 +44,6 @@ void DocumentQueue::openNext()
 {
     if (!started_ || stopped_ || opening_ || files_.isEmpty())
         return;
-    if (QApplication::activeModalWidget()) {
-        next_.start(modalPollMs);
-        return;
-    }
     opening_ = true;
     const QString file = files_.dequeue();
     auto called = std::make_shared<bool>(false);

@@ -9,10 +9,9 @@
 #include <functional>
 
 // The documents waiting to be opened (the command line's files, then those handed over by later
-// launches, in order of arrival), opened one at a time. A file is opened from the top of the
-// event loop, never from inside another call (a hand-over's socket handler, a message box's
-// loop), and only after the previous one has finished: opened, or its message dismissed. While
-// any modal window is up (a message, the open-file dialog) the queue waits for it to go.
+// launches, in order of arrival), opened one at a time. A file is opened from a call of its own
+// from the event loop, never from inside another call (a hand-over's socket handler), and only
+// after the previous one has finished: opened, or its message dismissed.
 class DocumentQueue : public QObject {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 #include "platform/process/localisation.h"
 #include "platform/process/usermessage.h"
 #include "player/filetypes.h"
+#include "player/mainwindow.h"
 
 #include <QTimer>
 
@@ -46,6 +47,23 @@ void Startup(App &app)
     FileTypes::Initialize();
     NewAppInstance(app);
     ApplicationAddMenuHandlers();
+}
+
+bool quitting()
+{
+    const MainWindow *window = MainWindow::existingInstance();
+    return window && !window->isVisible();
+}
+
+std::function<void(const QString &, const std::function<void()> &)> documentOpener(App &app)
+{
+    return [&app](const QString &file, const std::function<void()> &finished) {
+        if (quitting())
+            std::fprintf(stderr, "reelview: quitting; not opened: %s\n", qUtf8Printable(file));
+        else
+            Platform::runGuarded([&app, &file] { app.Event_OpenDocument(file); });
+        finished();
+    };
 }
 
 void queueLaunchEvents(App &app, DocumentQueue &documents)

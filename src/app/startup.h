@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class App;
 class DocumentQueue;
@@ -8,6 +11,13 @@ class DocumentQueue;
 // Runs once before the event loop: file types, the application object with its menu bar, the
 // application's menu handlers.
 void Startup(App &app);
+
+// How queued documents open: each through App's OpenDocument, the next once it has returned.
+// A file whose turn comes after the movie window has closed (Reelview quits, perhaps with the
+// preference file's message still up) is not opened.
+std::function<void(const QString &file, const std::function<void()> &finished)> documentOpener(App &app);
+// True once the movie window has closed: Reelview quits, and takes no more files.
+bool quitting();
 
 // Queues the Open event for when the loop runs; the documents waiting in `documents` (the command
 // line's files first) start opening after it, one OpenDocument at a time.
