@@ -195,8 +195,10 @@ mkdir "$prefs"
 "$reelview" 2>"$work/quit.err" &
 pid=$!
 wait_main
+start=$(date +%s%N)
 kill -TERM $pid
-for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1 500); do kill -0 $pid 2>/dev/null || break; sleep 0.01; done
+echo "e2e_handover: ended $(( ($(date +%s%N) - start) / 1000000 )) ms after SIGTERM"
 if kill -0 $pid 2>/dev/null; then
     shoot quit-hangs
     fail "still running 5 s after SIGTERM with an unwritable preference file ($shot)"
@@ -220,8 +222,10 @@ click_text Quit 400x400+0+0
 box=$(wait_box "the Quit command's message")
 grep -q "could not be created" <<<"$(ocr "$(shoot quitbox; echo "$shot")" 1024x768+0+0)" ||
     fail "the Quit command's box does not say the file could not be created ($shot)"
+start=$(date +%s%N)
 kill -TERM $pid
-for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1 500); do kill -0 $pid 2>/dev/null || break; sleep 0.01; done
+echo "e2e_handover: ended $(( ($(date +%s%N) - start) / 1000000 )) ms after SIGTERM"
 kill -0 $pid 2>/dev/null && fail "still running 5 s after SIGTERM with the Quit command's message up"
 status=0; wait $pid || status=$?; pid=
 [ "$status" = 0 ] || fail "exit status $status after SIGTERM with the Quit command's message up"
