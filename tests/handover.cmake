@@ -4,4 +4,4 @@ reelview_add_e2e(e2e_handover)
 reelview_add_test(tst_commandline)
 reelview_add_test(tst_singleinstance)
 # Documents open one at a time from a bounded queue, hand-overs included.
-reelview_add_test(tst_documentqueue)
+reelview_add_test(tst_documentqueue MEDIA)

@@ -177,6 +177,32 @@ private Q_SLOTS:
         QCOMPARE(services.messages.constFirst(), QStringLiteral("The file does not exist."));
     }
 
+    // Movies open while the event loop runs: the next file's turn comes once the open before it
+    // (and its message) is over, so the movie window never has a hand-over waiting inside it.
+    void oneOpenAfterAnother()
+    {
+        TestSupport::RecordingServices services;
+        App &app = *App::registered();
+        app.Event_Open();
+        MainWindow *window = MainWindow::existingInstance();
+        QVERIFY(window);
+        QList<bool> busyAtCall;
+        const DocumentQueue::Opener open = documentOpener(app);
+        DocumentQueue queue([&open, &busyAtCall, window](const QString &file, const std::function<void()> &finished) {
+            busyAtCall << window->isOpening();
+            open(file, finished);
+        });
+        queue.add({TestSupport::mediaPath(QStringLiteral("pattern_352x240.mp4")),
+                   TestSupport::mediaPath(QStringLiteral("notamovie.txt")),
+                   TestSupport::mediaPath(QStringLiteral("pattern_640x360.mp4"))});
+        queue.start();
+        QTRY_COMPARE_WITH_TIMEOUT(busyAtCall.size(), 3, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isOpening(), 30000);
+        QCOMPARE(busyAtCall, (QList<bool>{false, false, false}));
+        QCOMPARE(services.messages, QStringList{"The file \"notamovie.txt\" could not be opened as a movie."});
+        QVERIFY(window->title().startsWith(QLatin1String("pattern_640x360.mp4")));
+    }
+
     // Closing the movie window is quitting: a file whose turn comes after that (while the quit's
     // message about the preference file is up, say) is not opened, and no hand-over is taken.
     void nothingOpensOnceTheMovieWindowHasClosed()

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -58,11 +59,21 @@ bool quitting()
 std::function<void(const QString &, const std::function<void()> &)> documentOpener(App &app)
 {
     return [&app](const QString &file, const std::function<void()> &finished) {
-        if (quitting())
+        if (quitting()) {
             std::fprintf(stderr, "reelview: quitting; not opened: %s\n", qUtf8Printable(file));
-        else
-            Platform::runGuarded([&app, &file] { app.Event_OpenDocument(file); });
-        finished();
+            return finished();
+        }
+        Platform::runGuarded([&app, &file] { app.Event_OpenDocument(file); });
+        MainWindow *window = MainWindow::existingInstance();
+        if (!window || !window->isOpening())
+            return finished(); // done already: a file that isn't there has had its message
+        // libmpv reads the file while the event loop runs: the next file's turn comes once this
+        // open, its message (if any) and whatever waited for it are over.
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(window, &MainWindow::openingFinished, window, [connection, finished] {
+            QObject::disconnect(*connection);
+            finished();
+        });
     };
 }
 

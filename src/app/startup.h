@@ -12,9 +12,10 @@ class DocumentQueue;
 // application's menu handlers.
 void Startup(App &app);
 
-// How queued documents open: each through App's OpenDocument, the next once it has returned.
-// A file whose turn comes after the movie window has closed (Reelview quits, perhaps with the
-// preference file's message still up) is not opened.
+// How queued documents open: each through App's OpenDocument; the next once this one has
+// finished (the movie window's open is over, its message dismissed). A file whose turn comes
+// after the movie window has closed (Reelview quits, perhaps with the preference file's message
+// still up) is not opened.
 std::function<void(const QString &file, const std::function<void()> &finished)> documentOpener(App &app);
 // True once the movie window has closed: Reelview quits, and takes no more files.
 bool quitting();

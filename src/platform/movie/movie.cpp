@@ -5,7 +5,6 @@
 #include "platform/process/filename.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
 
