@@ -6,7 +6,7 @@
 #include "menu/menudispatcher.h"
 #include "platform/process/exception.h"
 #include "platform/process/localisation.h"
-#include "platform/process/usermessage.h"
+#include "platform/window/services.h"
 #include "player/filetypes.h"
 #include "player/mainwindow.h"
 
@@ -87,9 +87,9 @@ void queueLaunchEvents(App &app, DocumentQueue &documents)
 
 void quitOnSignal(App &app)
 {
-    Platform::setDisplayMessageHandler([](const QString &text) {
+    Platform::Services::instance().messageBox = [](const QString &text) {
         std::fprintf(stderr, "reelview: %s\n", qUtf8Printable(text));
-    });
+    };
     Platform::runGuarded([&app] { app.Event_HandleAppleEvent(QStringLiteral("aevt"), QStringLiteral("quit")); });
     // Ends every event loop, a message box's too: a quit by signal that came while a box was up
     // (the Quit command's message about the preference file, say) doesn't wait on a person.

@@ -25,6 +25,7 @@ bool quitting();
 void queueLaunchEvents(App &app, DocumentQueue &documents);
 
 // The system's quit request by signal (SIGTERM, SIGINT, SIGHUP). Nobody may be there to dismiss a
-// box, and a box would hold the quit for good: from here on every message goes to the standard
-// error stream, and a box already up stops waiting.
+// box, and a box would hold the quit for good: from here on every message (the preference
+// file's, an exception's report) goes to the standard error stream, and a box already up stops
+// waiting.
 void quitOnSignal(App &app);
