@@ -2,7 +2,6 @@
 #include "app/documentqueue.h"
 #include "app/startup.h"
 #include "platform/process/commandline.h"
-#include "platform/process/exception.h"
 #include "platform/process/filename.h"
 #include "platform/process/quitsignals.h"
 #include "platform/process/singleinstance.h"

@@ -1,7 +1,6 @@
 #include "app/startup.h"
 
 #include "app/app.h"
-#include "app/documentqueue.h"
 #include "menu/menu.h"
 #include "menu/menudispatcher.h"
 #include "platform/process/exception.h"
@@ -56,7 +55,7 @@ bool quitting()
     return window && !window->isVisible();
 }
 
-std::function<void(const QString &, const std::function<void()> &)> documentOpener(App &app)
+DocumentQueue::Opener documentOpener(App &app)
 {
     return [&app](const QString &file, const std::function<void()> &finished) {
         if (quitting()) {

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-
-#include <functional>
+#include "app/documentqueue.h"
 
 class App;
-class DocumentQueue;
 
 // Runs once before the event loop: file types, the application object with its menu bar, the
 // application's menu handlers.
@@ -16,7 +12,7 @@ void Startup(App &app);
 // finished (the movie window's open is over, its message dismissed). A file whose turn comes
 // after the movie window has closed (Reelview quits, perhaps with the preference file's message
 // still up) is not opened.
-std::function<void(const QString &file, const std::function<void()> &finished)> documentOpener(App &app);
+DocumentQueue::Opener documentOpener(App &app);
 // True once the movie window has closed: Reelview quits, and takes no more files.
 bool quitting();
 

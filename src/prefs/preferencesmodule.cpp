@@ -132,14 +132,14 @@ void savePreferences()
         return;
     }
 
-    // Written beside the file and renamed over it only once every line is in: a crash, a kill or
-    // a full disk part-way leaves the previous file whole instead of a truncated one.
-    QSaveFile out(file);
     if (!mayBeReplaced(file)) {
         qCWarning(lcPrefs) << "not replacing" << file << "(not a regular file, or links that lead to none)";
         Platform::displayMessage(fileNotCreatedMessage);
         return;
     }
+    // Written beside the file and renamed over it only once every line is in: a crash, a kill or
+    // a full disk part-way leaves the previous file whole instead of a truncated one.
+    QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly)) {
         qCWarning(lcPrefs) << "could not create" << file << out.errorString();
         Platform::displayMessage(fileNotCreatedMessage);
