@@ -34,6 +34,15 @@ make anamorphic_720x480.mp4 -f lavfi -i testsrc2=size=720x480:rate=24:duration=2
 # ffmpeg writes the rotation only when it copies the stream, so encode first, then remux.
 make rotated_source.mp4 -f lavfi -i testsrc2=size=640x480:rate=24:duration=2 "${h264[@]}"
 make rotated_90.mp4 -i rotated_source.mp4 -c copy -metadata:s:v:0 rotate=90
+make rotated_180.mp4 -i rotated_source.mp4 -c copy -metadata:s:v:0 rotate=180
+make rotated_270.mp4 -i rotated_source.mp4 -c copy -metadata:s:v:0 rotate=270
+# A phone clip's shape: stored 640 x 360, shown 360 x 640.
+make rotated_source_360.mp4 -f lavfi -i testsrc2=size=640x360:rate=24:duration=2 "${h264[@]}"
+make rotated_90_640x360.mp4 -i rotated_source_360.mp4 -c copy -metadata:s:v:0 rotate=90
+# Each rotated clip's first picture as it must be seen: ffmpeg turns it by the display matrix.
+for clip in rotated_90 rotated_180 rotated_270 rotated_90_640x360; do
+    make "${clip}_upright.png" -i "$clip.mp4" -frames:v 1
+done
 make audio_only.m4a -f lavfi -i sine=frequency=660:sample_rate=48000:duration=3 "${aac[@]}"
 make colorbars.mp4 -f lavfi -i smptebars=size=640x480:rate=24:duration=20 \
     -f lavfi -i sine=frequency=1000:sample_rate=48000:duration=20 "${h264[@]}" "${aac[@]}" -shortest

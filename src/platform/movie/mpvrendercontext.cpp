@@ -5,7 +5,10 @@
 #include "platform/movie/mpvnames.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QSysInfo>
 #include <QMetaObject>
+#include <mpv/client.h>
 #include <mpv/render.h>
 #include <mpv/render_gl.h>
 
@@ -20,6 +23,7 @@ std::unique_ptr<MpvRenderContext> MpvRenderContext::createSoftware(std::shared_p
 {
     if (!engine || !engine->isValid())
         return nullptr;
+    const int rotation = takeOverRotation(*engine);
     char apiType[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_API_TYPE, apiType},
@@ -30,7 +34,27 @@ std::unique_ptr<MpvRenderContext> MpvRenderContext::createSoftware(std::shared_p
         qCWarning(lcMovie) << "libmpv software render context:" << mpv_error_string(error);
         return nullptr;
     }
-    return connectOutput(std::move(engine), context);
+    auto owner = connectOutput(std::move(engine), context);
+    owner->rotation_ = rotation;
+    return owner;
+}
+
+int MpvRenderContext::takeOverRotation(MovieEngine &engine)
+{
+    // libmpv's software renderer draws every picture as stored, yet the render API's video output
+    // tells the core that it turns pictures by quarter turns itself, so the core adds no turning
+    // filter: a quarter-turned picture (every phone clip) reaches the renderer with the sides of its
+    // source rectangle swapped and libmpv aborts the process (mp_image_crop's assertion), and a
+    // half-turned one shows upside down. So on this path libmpv hands pictures over as stored and
+    // Reelview turns them. Other angles the core turns with a filter of its own before the output.
+    const int degrees = int(engine.doubleProperty(MpvNames::Property::trackRotation));
+    const int rotation = (degrees % 360 + 360) % 360;
+    if (rotation % 90 != 0 || rotation == 0)
+        return 0;
+    // Set only when it changes: setting it makes the core decode the current picture again.
+    if (engine.stringProperty(MpvNames::Property::videoRotate) != QLatin1String(MpvNames::Value::no))
+        mpv_set_property_string(engine.handle(), MpvNames::Property::videoRotate, MpvNames::Value::no);
+    return rotation;
 }
 
 std::unique_ptr<MpvRenderContext> MpvRenderContext::createOpenGL(std::shared_ptr<MovieEngine> engine,
@@ -103,9 +127,33 @@ bool MpvRenderContext::renderSoftware(QImage &target)
 {
     if (target.isNull() || target.format() != QImage::Format_RGB32)
         return false;
+    if (rotation_ == 0)
+        return renderStored(target);
+    // Drawn as stored into a picture of the turned shape, then turned into place (Qt turns quarter
+    // turns of same-sized pictures with its fast rotation routines).
+    const QSize stored = rotation_ == 180 ? target.size() : target.size().transposed();
+    if (stored_.size() != stored)
+        stored_ = QImage(stored, QImage::Format_RGB32);
+    if (stored_.isNull() || !renderStored(stored_))
+        return false;
+    QPainter painter(&target);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.translate(target.width() / 2.0, target.height() / 2.0);
+    painter.rotate(rotation_);
+    painter.translate(-stored.width() / 2.0, -stored.height() / 2.0);
+    painter.drawImage(0, 0, stored_);
+    return true;
+}
+
+bool MpvRenderContext::renderStored(QImage &target)
+{
     int size[2] = {target.width(), target.height()};
-    // Format_RGB32 is 0xffRRGGBB in native order: blue first in memory on little-endian machines.
-    char format[] = "bgr0";
+    // Format_RGB32 is 0xffRRGGBB in native order; libmpv names a format's bytes in memory order.
+    // Its "bgr0" leaves the fourth byte 0, which Qt takes for a transparent pixel wherever it reads
+    // alpha; with an alpha format libmpv writes every pixel opaque at no extra cost.
+    char littleEndianFormat[] = "bgra";
+    char bigEndianFormat[] = "argb";
+    char *format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? littleEndianFormat : bigEndianFormat;
     size_t stride = size_t(target.bytesPerLine());
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_SW_SIZE, size},
@@ -118,12 +166,6 @@ bool MpvRenderContext::renderSoftware(QImage &target)
     if (const int error = mpv_render_context_render(context_, params); error < 0) {
         qCInfo(lcMovie) << "libmpv software render:" << mpv_error_string(error);
         return false;
-    }
-    // libmpv leaves the fourth byte undefined; Qt reads it as alpha in some paths.
-    for (int y = 0; y < target.height(); ++y) {
-        auto *line = reinterpret_cast<quint32 *>(target.scanLine(y));
-        for (int x = 0; x < target.width(); ++x)
-            line[x] |= 0xff000000u;
     }
     return true;
 }

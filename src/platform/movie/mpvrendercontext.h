@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
 struct mpv_render_context;
-class QImage;
 
 namespace Platform {
 
@@ -32,7 +32,8 @@ public:
 
     // After updateRequested: true when a new picture is waiting to be rendered.
     bool hasNewFrame();
-    // Renders the current picture into target (Format_RGB32), stretched to its size.
+    // Renders the current picture upright into target (Format_RGB32, every pixel opaque),
+    // stretched to its size.
     bool renderSoftware(QImage &target);
     // Renders into the framebuffer object fbo of width x height device pixels.
     bool renderOpenGL(int fbo, int width, int height);
@@ -49,6 +50,8 @@ private:
     MpvRenderContext(std::shared_ptr<MovieEngine> engine, mpv_render_context *context);
     static std::unique_ptr<MpvRenderContext> connectOutput(std::shared_ptr<MovieEngine> engine,
                                                            mpv_render_context *context);
+    static int takeOverRotation(MovieEngine &engine);
+    bool renderStored(QImage &target);
     void emitUpdate();
     // Runs on libmpv's render thread: only posts a queued emitUpdate.
     static void onUpdate(void *self);
@@ -56,6 +59,10 @@ private:
     std::shared_ptr<MovieEngine> engine_;
     mpv_render_context *context_ = nullptr;
     std::atomic<bool> updateQueued_ = false;
+    // Software path: clockwise degrees (0, 90, 180, 270) Reelview turns libmpv's picture by, and
+    // the picture as stored when it must be turned.
+    int rotation_ = 0;
+    QImage stored_;
 };
 
 } // namespace Platform

@@ -9,6 +9,8 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
+#include <optional>
+
 namespace Platform {
 
 namespace {
@@ -47,14 +49,29 @@ VideoSurface::Backend detectBackend()
 
 } // namespace
 
+namespace {
+std::optional<VideoSurface::Backend> &chosenBackend()
+{
+    static std::optional<VideoSurface::Backend> chosen;
+    return chosen;
+}
+} // namespace
+
 VideoSurface::Backend VideoSurface::backend()
 {
-    static const Backend chosen = [] {
-        const Backend backend = detectBackend();
-        qCInfo(lcMovie) << "video back-end:" << backendName(backend);
-        return backend;
-    }();
-    return chosen;
+    if (!chosenBackend()) {
+        chosenBackend() = detectBackend();
+        qCInfo(lcMovie) << "video back-end:" << backendName(*chosenBackend());
+    }
+    return *chosenBackend();
+}
+
+void VideoSurface::setBackend(Backend backend) { chosenBackend() = backend; }
+
+bool VideoSurface::openGLAvailable()
+{
+    QOpenGLContext context;
+    return context.create();
 }
 
 QString VideoSurface::backendName(Backend backend)

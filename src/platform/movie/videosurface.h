@@ -20,6 +20,11 @@ public:
 
     // Decided on first use and kept for the run.
     static Backend backend();
+    // Chooses the back-end instead; only before the first surface is made (tests force the
+    // OpenGL path where Mesa's software GL is all there is).
+    static void setBackend(Backend backend);
+    // Whether this process can make an OpenGL context at all (tests skip the OpenGL path without).
+    static bool openGLAvailable();
     static QString backendName(Backend backend);
     // A surface of the chosen back-end, owned by parent as its child widget.
     static VideoSurface *create(QWidget *parent);

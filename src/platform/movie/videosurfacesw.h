@@ -20,6 +20,8 @@ public:
 
     QWidget *widget() override { return this; }
     void setEngine(std::shared_ptr<MovieEngine> engine) override;
+    // The last picture drawn (null before the first).
+    QImage picture() const { return frame_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

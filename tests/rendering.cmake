@@ -1,0 +1,12 @@
+# The picture: rotated movies upright in every display mode and through every size command, the
+# software surface's picture opaque; an end-to-end look at a rotated clip on a real X server.
+reelview_add_test(tst_rendering MEDIA)
+# The same suite on an X server with the OpenGL surface forced onto Mesa's software GL.
+find_program(REELVIEW_XVFB_RUN xvfb-run)
+if(REELVIEW_XVFB_RUN)
+    add_test(NAME tst_rendering_opengl
+             COMMAND ${REELVIEW_XVFB_RUN} -a -s "-screen 0 1024x768x24 -nolisten tcp" $<TARGET_FILE:tst_rendering>)
+    set_tests_properties(tst_rendering_opengl PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;REELVIEW_TEST_SURFACE=opengl;LC_ALL=C.UTF-8"
+        FIXTURES_REQUIRED media TIMEOUT 300)
+endif()
