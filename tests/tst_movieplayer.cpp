@@ -5,7 +5,9 @@
 #include "platform/movie/mpvnames.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QImage>
 #include <QSignalSpy>
 #include <QSlider>
@@ -540,6 +542,108 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(movie->position() < stepped - 0.01, 5000);
         QVERIFY(movie->position() > stepped - 0.1);
         QVERIFY(!player->isPlaying());
+    }
+
+    // A click on the position slider's groove goes to the clicked place, as in every player,
+    // whether the handle lies left or right of it; pressing the handle and dragging still works.
+    void positionSliderClickSeeksThere_data()
+    {
+        QTest::addColumn<double>("from");    // fraction of the movie before the click
+        QTest::addColumn<double>("clicked"); // fraction of the groove clicked
+        QTest::newRow("ahead") << 0.0 << 0.75;
+        QTest::newRow("back") << 0.8 << 0.25;
+        QTest::newRow("near the end") << 0.1 << 0.95;
+    }
+
+    void positionSliderClickSeeksThere()
+    {
+        QFETCH(double, from);
+        QFETCH(double, clicked);
+        auto player = shownPlayer(640, 360);
+        player->setController(2);
+        player->setMovie(open(QStringLiteral("colorbars.mp4")));
+        const auto movie = player->movie();
+        QVERIFY(movie);
+        const double duration = movie->duration();
+        movie->seek(from * duration, true);
+        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - from * duration) < 0.1, 5000);
+        auto *slider = player->findChild<QSlider *>(QStringLiteral("positionSlider"));
+        QVERIFY(slider && slider->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(slider->value(), int(from * duration * 1000), 5000);
+
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(int(clicked * slider->width()), slider->height() / 2));
+        // The handle's half width at either end keeps a click a little short of the very ends.
+        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - clicked * duration) < 0.05 * duration, 5000);
+        QTest::qWait(300);
+        QVERIFY2(std::fabs(movie->position() - clicked * duration) < 0.05 * duration,
+                 qPrintable(QString::number(movie->position())));
+        QVERIFY(!player->isPlaying());
+    }
+
+    void positionSliderDragSeeks()
+    {
+        auto player = shownPlayer(640, 360);
+        player->setController(2);
+        player->setMovie(open(QStringLiteral("colorbars.mp4")));
+        const auto movie = player->movie();
+        QVERIFY(movie);
+        auto *slider = player->findChild<QSlider *>(QStringLiteral("positionSlider"));
+        QVERIFY(slider);
+        // The handle sits at the start: press it, drag to the middle, let go.
+        const int y = slider->height() / 2;
+        QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(4, y));
+        QVERIFY(slider->isSliderDown());
+        for (int x = 4; x <= slider->width() / 2; x += 20) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(x, y), slider->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(slider, &move);
+        }
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, y));
+        QVERIFY(!slider->isSliderDown());
+        const double half = movie->duration() / 2;
+        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - half) < 0.1 * movie->duration(), 5000);
+    }
+
+    // Tab reaches the bar's controls in the order they are laid out; Space works the play button
+    // and the arrows, Home and End move along the movie.
+    void controllerBarFromTheKeyboard()
+    {
+        auto player = shownPlayer(640, 360);
+        player->setController(2);
+        player->setMovie(open(QStringLiteral("colorbars.mp4")));
+        const auto movie = player->movie();
+        QVERIFY(movie);
+        player->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(player.get()));
+
+        const QStringList order{"stepBackButton", "playPauseButton", "stepForwardButton", "positionSlider",
+                                "speakerButton",  "volumeSlider"};
+        for (const QString &name : order) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : player.get(), Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget());
+            QCOMPARE(QApplication::focusWidget()->objectName(), name);
+        }
+
+        auto *playButton = player->findChild<QToolButton *>(QStringLiteral("playPauseButton"));
+        playButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(playButton, Qt::Key_Space);
+        QVERIFY(player->isPlaying());
+        QTest::keyClick(playButton, Qt::Key_Space);
+        QVERIFY(!player->isPlaying());
+
+        auto *slider = player->findChild<QSlider *>(QStringLiteral("positionSlider"));
+        slider->setFocus(Qt::TabFocusReason);
+        const double duration = movie->duration();
+        QTest::keyClick(slider, Qt::Key_End);
+        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - duration) < 0.2, 5000);
+        QTest::keyClick(slider, Qt::Key_Home);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() < 0.05, 5000);
+        QTest::keyClick(slider, Qt::Key_Right);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.5, 5000);
+        const double stepped = movie->position();
+        QVERIFY2(stepped < duration / 4, qPrintable(QString::number(stepped)));
+        QTest::keyClick(slider, Qt::Key_Left);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() < 0.05, 5000);
     }
 
     void videoBackendIsSoftwareOffscreen()

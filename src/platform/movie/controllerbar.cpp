@@ -7,11 +7,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Platform {
 
@@ -109,7 +114,8 @@ QSlider { background: transparent; }
 QSlider::groove:horizontal { height: 4px; border-radius: 2px; background: rgba(255, 255, 255, 70); }
 QSlider::sub-page:horizontal { height: 4px; border-radius: 2px; background: rgb(235, 235, 235); }
 QSlider::handle:horizontal { width: 12px; height: 12px; margin: -4px 0; border-radius: 6px; background: white; }
-QSlider::handle:horizontal:hover { background: rgb(200, 225, 255); }
+QSlider::handle:horizontal:hover, QSlider::handle:horizontal:focus { background: rgb(200, 225, 255); }
+QSlider:focus { border: 1px solid rgba(200, 225, 255, 160); border-radius: 3px; }
 QSlider::groove:horizontal:disabled { background: rgba(255, 255, 255, 35); }
 QSlider::sub-page:horizontal:disabled { background: rgba(255, 255, 255, 35); }
 QSlider::handle:horizontal:disabled { background: rgba(255, 255, 255, 60); }
@@ -118,6 +124,7 @@ QSlider::handle:horizontal:disabled { background: rgba(255, 255, 255, 60); }
 const char *const buttonStyle = R"(
 QToolButton { border: none; border-radius: 4px; background: transparent; padding: 3px; }
 QToolButton:hover { background: rgba(255, 255, 255, 38); }
+QToolButton:focus { border: 1px solid rgba(200, 225, 255, 160); }
 QToolButton:pressed { background: rgba(255, 255, 255, 70); }
 QToolButton:disabled { background: transparent; }
 )";
@@ -145,10 +152,14 @@ ControllerBar::ControllerBar(MoviePlayer *player) : QWidget(player), player_(pla
     volumeSlider_->setRange(0, 256);
     volumeSlider_->setFixedWidth(72);
     for (QSlider *slider : {positionSlider_, volumeSlider_}) {
-        slider->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches it; a click leaves the keys where they were.
+        slider->setFocusPolicy(Qt::TabFocus);
         slider->setStyleSheet(QString::fromLatin1(sliderStyle));
         slider->setCursor(Qt::PointingHandCursor);
+        slider->installEventFilter(this);
     }
+    volumeSlider_->setSingleStep(16);
+    volumeSlider_->setPageStep(64);
 
     timeLabel_ = new QLabel(this);
     timeLabel_->setObjectName(QStringLiteral("timeLabel"));
@@ -170,6 +181,11 @@ ControllerBar::ControllerBar(MoviePlayer *player) : QWidget(player), player_(pla
     layout->addSpacing(4);
     layout->addWidget(speakerButton_);
     layout->addWidget(volumeSlider_);
+    // Tab goes along the bar as it is laid out.
+    QWidget *const tabOrder[] = {stepBackButton_, playButton_, stepForwardButton_, positionSlider_, speakerButton_,
+                                 volumeSlider_};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     connect(playButton_, &QToolButton::clicked, this, [this] {
         if (player_->isPlaying())
@@ -194,7 +210,7 @@ ControllerBar::ControllerBar(MoviePlayer *player) : QWidget(player), player_(pla
             seekToSlider();
     });
     // While dragging the seeks land on keyframes to keep up; the final one is exact.
-    connect(positionSlider_, &QSlider::sliderReleased, this, &ControllerBar::seekToSlider);
+    connect(positionSlider_, &QSlider::sliderReleased, this, &ControllerBar::seekOnRelease);
     connect(speakerButton_, &QToolButton::clicked, this, &ControllerBar::toggleMute);
     connect(volumeSlider_, &QSlider::valueChanged, this, [this](int value) {
         if (!showing_)
@@ -211,8 +227,9 @@ QToolButton *ControllerBar::makeButton(const QString &name, const QString &toolT
     button->setObjectName(name);
     button->setToolTip(toolTip);
     button->setAutoRaise(true);
-    // Keys stay with the movie window, whose menu shortcuts drive playback.
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it and Space presses it; a click leaves the keys where they were (the movie
+    // window's menu shortcuts work wherever they are).
+    button->setFocusPolicy(Qt::TabFocus);
     button->setIconSize(QSize(iconSize, iconSize));
     button->setStyleSheet(QString::fromLatin1(buttonStyle));
     button->setCursor(Qt::PointingHandCursor);
@@ -261,9 +278,14 @@ void ControllerBar::followMovie()
 void ControllerBar::showDuration(double seconds)
 {
     duration_ = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+    const int milliseconds = int(std::min(duration_ * 1000.0, double(INT_MAX)));
     showing_ = true;
-    positionSlider_->setRange(0, int(std::min(duration_ * 1000.0, double(INT_MAX))));
+    positionSlider_->setRange(0, milliseconds);
     showing_ = false;
+    // The arrows go 5 s, the Page keys a minute, as players do; less in a short movie, so a
+    // few steps still cross it.
+    positionSlider_->setSingleStep(std::clamp(milliseconds / 20, 1, 5000));
+    positionSlider_->setPageStep(std::clamp(milliseconds / 5, 1, 60000));
     updateTimeText();
 }
 
@@ -287,6 +309,55 @@ void ControllerBar::seekToSlider()
 {
     if (auto movie = player_->movie())
         movie->seek(positionSlider_->value() / 1000.0, !positionSlider_->isSliderDown());
+}
+
+void ControllerBar::seekOnRelease()
+{
+    // A click on the groove already went exactly there; only a drag onwards needs a seek.
+    if (std::exchange(pressSeekValue_, -1) != positionSlider_->value())
+        seekToSlider();
+}
+
+bool ControllerBar::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *slider = qobject_cast<QSlider *>(watched);
+    if (slider && slider->isEnabled() && event->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        // The style's own answer to a click on the groove is a page step (a few milliseconds of
+        // movie here). Moving the handle under the pointer first seeks there (the value changes
+        // while the slider is not held), and the press then goes on to the handle: holding it
+        // drags from there.
+        if (press->button() == Qt::LeftButton && jumpToPress(slider, press->position().toPoint())
+            && slider == positionSlider_)
+            pressSeekValue_ = slider->value();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ControllerBar::jumpToPress(QSlider *slider, const QPoint &at)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.singleStep = slider->singleStep();
+    option.pageStep = slider->pageStep();
+    option.upsideDown = slider->invertedAppearance() != (option.direction == Qt::RightToLeft);
+    option.state |= QStyle::State_Horizontal;
+    QStyle *style = slider->style();
+    const QRect handle = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    if (handle.contains(at))
+        return false;
+    const QRect groove = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+    // The handle's centre goes under the pointer: its half width is the travel lost at each end.
+    const int span = std::max(1, groove.width() - handle.width());
+    const int offset = at.x() - groove.x() - handle.width() / 2;
+    slider->setValue(QStyle::sliderValueFromPosition(slider->minimum(), slider->maximum(), offset, span,
+                                                     option.upsideDown));
+    return true;
 }
 
 void ControllerBar::toggleMute()
