@@ -1,14 +1,17 @@
 // The picture as a person sees it: movies with a display rotation (every phone clip has one)
-// play upright at their displayed size in every display mode and through every size command.
+// play upright at their displayed size in every display mode and through every size command,
+// and the software surface's picture is opaque.
 // Run once on the offscreen platform (software surface) and once under Xvfb with the OpenGL
 // surface forced onto Mesa's software GL.
 #include "platform/movie/movieplayer.h"
 #include "platform/movie/videosurface.h"
+#include "platform/movie/videosurfacesw.h"
 #include "player/mainwindow.h"
 #include "prefs/preferencesmodule.h"
 #include "testsupport.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -147,6 +150,30 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 3, 5000);
         w->MainMoviePlayer()->stop();
         QVERIFY(w->MainMoviePlayer()->movie());
+    }
+
+    // The software surface hands Qt a picture whose every pixel is opaque: drawn over a
+    // transparent background (a translucent window, a compositor) it covers it.
+    void softwarePictureIsOpaque()
+    {
+        if (opengl_)
+            QSKIP("the software surface only");
+        MainWindow *w = openWindow(2, QStringLiteral("pattern_640x480.mp4"));
+        QVERIFY(w->MainMoviePlayer()->movie());
+        auto *surface = w->MainMoviePlayer()->findChild<Platform::VideoSurfaceSw *>();
+        QVERIFY(surface);
+        QImage picture;
+        QTRY_VERIFY_WITH_TIMEOUT(!(picture = surface->picture()).isNull(), 5000);
+        QImage canvas(picture.size(), QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter(&canvas).drawImage(0, 0, picture);
+        int transparent = 0;
+        for (int y = 0; y < canvas.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
+            for (int x = 0; x < canvas.width(); ++x)
+                transparent += qAlpha(line[x]) != 255;
+        }
+        QCOMPARE(transparent, 0);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSysInfo>
+#include <utility>
 #include <QMetaObject>
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -15,11 +16,13 @@
 namespace Platform {
 
 namespace {
-// The UI thread renders; it must never sleep there waiting for a frame's display time.
+// The UI thread must never sleep in a render call waiting for a picture's display time.
 int noBlocking = 0;
+int blocking = 1;
 } // namespace
 
-std::unique_ptr<MpvRenderContext> MpvRenderContext::createSoftware(std::shared_ptr<MovieEngine> engine)
+std::unique_ptr<MpvRenderContext> MpvRenderContext::createSoftware(std::shared_ptr<MovieEngine> engine,
+                                                                   UpdateHandler onUpdate)
 {
     if (!engine || !engine->isValid())
         return nullptr;
@@ -34,7 +37,7 @@ std::unique_ptr<MpvRenderContext> MpvRenderContext::createSoftware(std::shared_p
         qCWarning(lcMovie) << "libmpv software render context:" << mpv_error_string(error);
         return nullptr;
     }
-    auto owner = connectOutput(std::move(engine), context);
+    auto owner = connectOutput(std::move(engine), context, std::move(onUpdate));
     owner->rotation_ = rotation;
     return owner;
 }
@@ -77,15 +80,22 @@ std::unique_ptr<MpvRenderContext> MpvRenderContext::createOpenGL(std::shared_ptr
         qCWarning(lcMovie) << "libmpv OpenGL render context:" << mpv_error_string(error);
         return nullptr;
     }
-    return connectOutput(std::move(engine), context);
+    return connectOutput(std::move(engine), context, {});
 }
 
 std::unique_ptr<MpvRenderContext> MpvRenderContext::connectOutput(std::shared_ptr<MovieEngine> engine,
-                                                                  mpv_render_context *context)
+                                                                  mpv_render_context *context, UpdateHandler onUpdate)
 {
     std::unique_ptr<MpvRenderContext> owner(new MpvRenderContext(std::move(engine), context));
-    mpv_render_context_set_update_callback(context, &MpvRenderContext::onUpdate, owner.get());
+    MpvRenderContext *self = owner.get();
+    // Set before libmpv can call back: the callback reads it without a lock.
+    owner->updateHandler_ = onUpdate ? std::move(onUpdate) : UpdateHandler([self] {
+        if (!self->updateQueued_.exchange(true))
+            QMetaObject::invokeMethod(self, &MpvRenderContext::emitUpdate, Qt::QueuedConnection);
+    });
+    mpv_render_context_set_update_callback(context, &MpvRenderContext::onUpdate, self);
     // Turning the output on makes libmpv decode the current picture again for this surface.
+    owner->connected_ = true;
     if (!owner->engine_->setVideoOutput(MpvNames::Value::libmpv))
         qCWarning(lcMovie) << "libmpv refused the render output";
     return owner;
@@ -98,18 +108,22 @@ MpvRenderContext::MpvRenderContext(std::shared_ptr<MovieEngine> engine, mpv_rend
 
 MpvRenderContext::~MpvRenderContext()
 {
-    // The core stops using the context before it goes; the same movie may be shown again later.
-    engine_->setVideoOutput(MpvNames::Value::null);
+    disconnectOutput();
     // Clearing the callback waits for one that is running, so none can post to a dead object.
     mpv_render_context_set_update_callback(context_, nullptr, nullptr);
     mpv_render_context_free(context_);
 }
 
+void MpvRenderContext::disconnectOutput()
+{
+    // The core stops using the context before it goes; the same movie may be shown again later.
+    if (std::exchange(connected_, false))
+        engine_->setVideoOutput(MpvNames::Value::null);
+}
+
 void MpvRenderContext::onUpdate(void *self)
 {
-    auto *owner = static_cast<MpvRenderContext *>(self);
-    if (!owner->updateQueued_.exchange(true))
-        QMetaObject::invokeMethod(owner, &MpvRenderContext::emitUpdate, Qt::QueuedConnection);
+    static_cast<MpvRenderContext *>(self)->updateHandler_();
 }
 
 void MpvRenderContext::emitUpdate()
@@ -123,18 +137,18 @@ bool MpvRenderContext::hasNewFrame()
     return mpv_render_context_update(context_) & MPV_RENDER_UPDATE_FRAME;
 }
 
-bool MpvRenderContext::renderSoftware(QImage &target)
+bool MpvRenderContext::renderSoftware(QImage &target, bool waitForDisplayTime)
 {
     if (target.isNull() || target.format() != QImage::Format_RGB32)
         return false;
     if (rotation_ == 0)
-        return renderStored(target);
+        return renderStored(target, waitForDisplayTime);
     // Drawn as stored into a picture of the turned shape, then turned into place (Qt turns quarter
     // turns of same-sized pictures with its fast rotation routines).
     const QSize stored = rotation_ == 180 ? target.size() : target.size().transposed();
     if (stored_.size() != stored)
         stored_ = QImage(stored, QImage::Format_RGB32);
-    if (stored_.isNull() || !renderStored(stored_))
+    if (stored_.isNull() || !renderStored(stored_, waitForDisplayTime))
         return false;
     QPainter painter(&target);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -145,7 +159,7 @@ bool MpvRenderContext::renderSoftware(QImage &target)
     return true;
 }
 
-bool MpvRenderContext::renderStored(QImage &target)
+bool MpvRenderContext::renderStored(QImage &target, bool waitForDisplayTime)
 {
     int size[2] = {target.width(), target.height()};
     // Format_RGB32 is 0xffRRGGBB in native order; libmpv names a format's bytes in memory order.
@@ -160,7 +174,7 @@ bool MpvRenderContext::renderStored(QImage &target)
         {MPV_RENDER_PARAM_SW_FORMAT, format},
         {MPV_RENDER_PARAM_SW_STRIDE, &stride},
         {MPV_RENDER_PARAM_SW_POINTER, target.bits()},
-        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &noBlocking},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, waitForDisplayTime ? &blocking : &noBlocking},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     if (const int error = mpv_render_context_render(context_, params); error < 0) {

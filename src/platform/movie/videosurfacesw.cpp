@@ -1,27 +1,14 @@
 #include "platform/movie/videosurfacesw.h"
 
-#include "platform/movie/mpvrendercontext.h"
+#include "platform/movie/softwarerenderer.h"
 
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
-#include <cstdlib>
 
 namespace Platform {
 
 namespace {
-
-// libmpv's software renderer is fastest with lines and buffer on 64-byte boundaries.
-QImage alignedImage(const QSize &size)
-{
-    constexpr qsizetype alignment = 64;
-    const qsizetype stride = (qsizetype(size.width()) * 4 + alignment - 1) / alignment * alignment;
-    void *buffer = std::aligned_alloc(alignment, size_t(stride * size.height()));
-    if (!buffer)
-        return {};
-    return QImage(static_cast<uchar *>(buffer), size.width(), size.height(), stride, QImage::Format_RGB32,
-                  [](void *data) { std::free(data); }, buffer);
-}
 
 // The size of the picture libmpv draws for a surface of `pixels`. A player far larger than the
 // screen (the Size commands can make one) is drawn at most this large and scaled when painted:
@@ -49,66 +36,67 @@ VideoSurfaceSw::~VideoSurfaceSw() = default;
 
 void VideoSurfaceSw::setEngine(std::shared_ptr<MovieEngine> engine)
 {
-    render_.reset();
-    frame_ = QImage();
+    renderer_.reset();
     if (engine) {
-        render_ = MpvRenderContext::createSoftware(std::move(engine));
-        if (render_) {
-            connect(render_.get(), &MpvRenderContext::updateRequested, this, &VideoSurfaceSw::onUpdate);
-            // libmpv gives a picture up when it is not drawn within 200 ms (the UI thread was busy
-            // opening a file, say); paused, no other would come. Draw the current one again then.
-            QTimer::singleShot(400, render_.get(), [this] { renderFrame(); });
+        renderer_ = SoftwareRenderer::create(std::move(engine));
+        if (renderer_) {
+            connect(renderer_.get(), &SoftwareRenderer::pictureReady, this, &VideoSurfaceSw::onPictureReady);
+            retarget();
+            // libmpv gives a picture up when it is not drawn within 200 ms; paused, no other would
+            // come. Draw the current one again then.
+            QTimer::singleShot(400, renderer_.get(), &SoftwareRenderer::redraw);
         }
     }
     update();
 }
 
-bool VideoSurfaceSw::canShow() const { return isVisible() && !size().isEmpty(); }
+QImage VideoSurfaceSw::picture() const { return renderer_ ? renderer_->picture() : QImage(); }
 
-void VideoSurfaceSw::onUpdate()
+void VideoSurfaceSw::retarget()
 {
-    if (!render_ || !render_->hasNewFrame())
+    if (!renderer_)
         return;
-    if (!canShow()) {
-        render_->skipFrame();
-        return;
-    }
-    if (renderFrame() && frameShown)
-        frameShown();
+    const bool canShow = isVisible() && !size().isEmpty();
+    renderer_->setTarget(canShow ? renderSize(size() * devicePixelRatio()) : QSize());
+    if (canShow)
+        renderer_->redraw();
 }
 
-bool VideoSurfaceSw::renderFrame()
+void VideoSurfaceSw::onPictureReady(bool newFrame)
 {
-    if (!render_ || !canShow())
-        return false;
-    const QSize pixels = renderSize(size() * devicePixelRatio());
-    if (frame_.size() != pixels)
-        frame_ = alignedImage(pixels);
-    if (frame_.isNull() || !render_->renderSoftware(frame_))
-        return false;
     update();
-    return true;
+    if (newFrame && frameShown)
+        frameShown();
 }
 
 void VideoSurfaceSw::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (frame_.isNull() || frame_.size() != renderSize(size() * devicePixelRatio()))
+    const QImage frame = picture();
+    if (frame.isNull())
         painter.fillRect(rect(), Qt::black);
     else
-        painter.drawImage(rect(), frame_);
+        // At the widget's size this is a plain copy; a picture of the size before a resize (the
+        // new one is on its way) or of a player larger than drawn is stretched over it.
+        painter.drawImage(rect(), frame);
 }
 
 void VideoSurfaceSw::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    renderFrame();
+    retarget();
 }
 
 void VideoSurfaceSw::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    renderFrame();
+    retarget();
+}
+
+void VideoSurfaceSw::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    retarget();
 }
 
 } // namespace Platform

@@ -7,11 +7,11 @@
 
 namespace Platform {
 
-class MpvRenderContext;
+class SoftwareRenderer;
 
-// The software back-end: libmpv draws each picture into an image of the widget's size in
-// device pixels, which the widget paints. Renders on the UI thread as soon as libmpv has a
-// picture, so a grab() or a screenshot sees it without waiting for a paint.
+// The software back-end: libmpv draws each picture, at the widget's size in device pixels, on a
+// render thread of its own (SoftwareRenderer); the widget paints the last finished picture. A
+// picture is finished before frameShown runs, so a grab() or a screenshot then sees it.
 class VideoSurfaceSw : public QWidget, public VideoSurface {
     Q_OBJECT
 public:
@@ -20,22 +20,21 @@ public:
 
     QWidget *widget() override { return this; }
     void setEngine(std::shared_ptr<MovieEngine> engine) override;
-    // The last picture drawn (null before the first).
-    QImage picture() const { return frame_; }
+    // The last picture finished (null before the first and without a movie).
+    QImage picture() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
-    void onUpdate();
-    // Draws the current picture again at the current size (after a resize or being shown).
-    bool renderFrame();
-    bool canShow() const;
+    void onPictureReady(bool newFrame);
+    // Tells the renderer the size to draw at now, and draws the current picture again at it.
+    void retarget();
 
-    std::unique_ptr<MpvRenderContext> render_;
-    QImage frame_;
+    std::unique_ptr<SoftwareRenderer> renderer_;
 };
 
 } // namespace Platform

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+class QThread;
+
+namespace Platform {
+
+class MovieEngine;
+class MpvRenderContext;
+
+// Draws one core's pictures with libmpv's software renderer on a thread of its own and hands
+// each finished picture to the UI thread, so a large picture (tens of milliseconds at 4K) never
+// holds up input or the next frame there.
+// Threads: made, driven and destroyed on the UI thread. Its render thread makes every render call
+// of the context and no other libmpv call; libmpv's update callback only wakes it. Pictures pass
+// between the threads under a lock: the render thread draws into a picture nobody else holds
+// and then swaps it with the published one.
+class SoftwareRenderer : public QObject {
+    Q_OBJECT
+public:
+    // nullptr when libmpv refuses.
+    static std::unique_ptr<SoftwareRenderer> create(std::shared_ptr<MovieEngine> engine);
+    // Turns the core's output off, then stops the render thread and frees the context.
+    ~SoftwareRenderer() override;
+    SoftwareRenderer(const SoftwareRenderer &) = delete;
+    SoftwareRenderer &operator=(const SoftwareRenderer &) = delete;
+
+    // The size in pixels new pictures are drawn at; an empty size (nothing can be seen) takes
+    // libmpv's pictures without drawing them, so playback keeps its pace.
+    void setTarget(const QSize &size);
+    // Draws the current picture again (a new size, shown again, a picture libmpv gave up on).
+    void redraw();
+    // The last picture finished (null before the first). A shallow copy: cheap, and safe to keep.
+    QImage picture() const;
+
+Q_SIGNALS:
+    // On the UI thread, after one or more pictures were finished since the last time; newFrame
+    // when one of them was a new picture of the movie rather than the same one drawn again.
+    void pictureReady(bool newFrame);
+
+private:
+    explicit SoftwareRenderer(std::shared_ptr<MovieEngine> engine);
+    // The render thread's loop.
+    void run();
+    void publish(bool newFrame);
+    void notifyPictureReady();
+    // Runs on libmpv's threads: only wakes the render thread.
+    void wake();
+
+    std::unique_ptr<MpvRenderContext> context_;
+    std::unique_ptr<QThread> thread_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable woken_;
+    // Guarded by mutex_.
+    bool stop_ = false;
+    bool updatePending_ = false;
+    bool redrawPending_ = false;
+    QSize target_;
+    QImage published_;
+
+    // The render thread's own.
+    QImage drawing_;
+
+    std::atomic<bool> notifyQueued_ = false;
+    std::atomic<bool> newFrameSinceNotify_ = false;
+};
+
+} // namespace Platform
