@@ -152,8 +152,9 @@ private Q_SLOTS:
         QVERIFY(w->MainMoviePlayer()->movie());
     }
 
-    // The software surface hands Qt a picture whose every pixel is opaque: drawn over a
-    // transparent background (a translucent window, a compositor) it covers it.
+    // Once the movie's picture is drawn, the software surface hands Qt a picture whose every
+    // pixel is opaque: drawn over a transparent background (a translucent window, a compositor)
+    // it covers it. (Before that libmpv has nothing to draw and clears it to transparent black.)
     void softwarePictureIsOpaque()
     {
         if (opengl_)
@@ -163,7 +164,11 @@ private Q_SLOTS:
         auto *surface = w->MainMoviePlayer()->findChild<Platform::VideoSurfaceSw *>();
         QVERIFY(surface);
         QImage picture;
-        QTRY_VERIFY_WITH_TIMEOUT(!(picture = surface->picture()).isNull(), 5000);
+        const auto drawn = [&] {
+            picture = surface->picture();
+            return !picture.isNull() && qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)) != 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(), 5000);
         QImage canvas(picture.size(), QImage::Format_ARGB32_Premultiplied);
         canvas.fill(Qt::transparent);
         QPainter(&canvas).drawImage(0, 0, picture);

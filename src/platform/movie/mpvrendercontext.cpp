@@ -139,7 +139,7 @@ bool MpvRenderContext::hasNewFrame()
 
 bool MpvRenderContext::renderSoftware(QImage &target, bool waitForDisplayTime)
 {
-    if (target.isNull() || target.format() != QImage::Format_RGB32)
+    if (target.isNull() || target.format() != QImage::Format_ARGB32_Premultiplied)
         return false;
     if (rotation_ == 0)
         return renderStored(target, waitForDisplayTime);
@@ -147,7 +147,7 @@ bool MpvRenderContext::renderSoftware(QImage &target, bool waitForDisplayTime)
     // turns of same-sized pictures with its fast rotation routines).
     const QSize stored = rotation_ == 180 ? target.size() : target.size().transposed();
     if (stored_.size() != stored)
-        stored_ = QImage(stored, QImage::Format_RGB32);
+        stored_ = QImage(stored, QImage::Format_ARGB32_Premultiplied);
     if (stored_.isNull() || !renderStored(stored_, waitForDisplayTime))
         return false;
     QPainter painter(&target);
@@ -162,9 +162,11 @@ bool MpvRenderContext::renderSoftware(QImage &target, bool waitForDisplayTime)
 bool MpvRenderContext::renderStored(QImage &target, bool waitForDisplayTime)
 {
     int size[2] = {target.width(), target.height()};
-    // Format_RGB32 is 0xffRRGGBB in native order; libmpv names a format's bytes in memory order.
-    // Its "bgr0" leaves the fourth byte 0, which Qt takes for a transparent pixel wherever it reads
-    // alpha; with an alpha format libmpv writes every pixel opaque at no extra cost.
+    // Qt's 32-bit formats are 0xAARRGGBB in native order; libmpv names a format's bytes in memory
+    // order. With an alpha format libmpv writes the movie's pixels opaque at no extra cost (its
+    // "bgr0" leaves the fourth byte 0, which Qt takes for transparent wherever it reads alpha), and
+    // clears to transparent black while it has no picture: premultiplied alpha holds both as they
+    // are.
     char littleEndianFormat[] = "bgra";
     char bigEndianFormat[] = "argb";
     char *format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? littleEndianFormat : bigEndianFormat;

@@ -44,8 +44,8 @@ public:
 
     // After an update: true when a new picture is waiting to be rendered.
     bool hasNewFrame();
-    // Renders the current picture upright into target (Format_RGB32, every pixel opaque),
-    // stretched to its size. With waitForDisplayTime a new picture returns at the moment it is
+    // Renders the current picture upright into target (Format_ARGB32_Premultiplied), stretched
+    // to its size: opaque, or transparent black while libmpv has no picture yet. With waitForDisplayTime a new picture returns at the moment it is
     // due on screen (only where the wait blocks nothing else).
     bool renderSoftware(QImage &target, bool waitForDisplayTime = false);
     // Renders into the framebuffer object fbo of width x height device pixels.

@@ -21,7 +21,8 @@ QImage blackPicture(const QSize &size)
     void *buffer = std::aligned_alloc(alignment, size_t(stride * size.height()));
     if (!buffer)
         return {};
-    QImage picture(static_cast<uchar *>(buffer), size.width(), size.height(), stride, QImage::Format_RGB32,
+    QImage picture(static_cast<uchar *>(buffer), size.width(), size.height(), stride,
+                   QImage::Format_ARGB32_Premultiplied,
                    [](void *data) { std::free(data); }, buffer);
     picture.fill(Qt::black);
     return picture;

@@ -73,12 +73,16 @@ void VideoSurfaceSw::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QImage frame = picture();
-    if (frame.isNull())
+    if (frame.isNull()) {
         painter.fillRect(rect(), Qt::black);
-    else
-        // At the widget's size this is a plain copy; a picture of the size before a resize (the
-        // new one is on its way) or of a player larger than drawn is stretched over it.
-        painter.drawImage(rect(), frame);
+        return;
+    }
+    // Replaces what was there: the picture is opaque, or transparent black before libmpv has one
+    // (black on the opaque window). At the widget's size this is a plain copy; a picture of the
+    // size before a resize (the new one is on its way) or of a player larger than drawn is
+    // stretched over it.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(rect(), frame);
 }
 
 void VideoSurfaceSw::resizeEvent(QResizeEvent *event)
