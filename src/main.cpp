@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "app/documentqueue.h"
 #include "app/startup.h"
+#include "platform/movie/videosurface.h"
 #include "platform/process/commandline.h"
 #include "platform/process/filename.h"
 #include "platform/process/quitsignals.h"
@@ -27,6 +28,8 @@ int main(int argc, char *argv[])
         return 1;
 
     int qtArgc = line.qtArgumentCount();
+    // Still one thread: the OpenGL check can run in a copy of this process meanwhile.
+    Platform::VideoSurface::startBackendCheck(qtArgc, line.qtArguments.data());
     App app(qtArgc, line.qtArguments.data());
     Startup(app);
 

@@ -4,12 +4,19 @@
 #include "platform/movie/videosurfacegl.h"
 #include "platform/movie/videosurfacesw.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <optional>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -47,20 +54,95 @@ VideoSurface::Backend detectBackend()
                                                                         : Backend::OpenGL;
 }
 
-} // namespace
-
-namespace {
 std::optional<VideoSurface::Backend> &chosenBackend()
 {
     static std::optional<VideoSurface::Backend> chosen;
     return chosen;
 }
+
+// The check running in a child process: its pid and the pipe its answer comes through.
+pid_t checkPid = -1;
+int checkAnswer = -1;
+
+// A process with one thread can be copied by fork() and go on using Qt in the copy.
+bool isSingleThreaded()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed() == "1";
+    }
+    return false;
+}
+
+// The child's answer; nullopt when none was started or it gave none in time.
+std::optional<VideoSurface::Backend> takeCheckAnswer()
+{
+    if (checkAnswer < 0)
+        return std::nullopt;
+    // The child needs a few hundred milliseconds; a stuck GL driver must not hold up the first
+    // movie for long.
+    pollfd ready{checkAnswer, POLLIN, 0};
+    int polled;
+    do
+        polled = ::poll(&ready, 1, 5000);
+    while (polled < 0 && errno == EINTR);
+    char answer = 0;
+    const bool answered = polled > 0 && ::read(checkAnswer, &answer, 1) == 1;
+    ::close(checkAnswer);
+    checkAnswer = -1;
+    if (!answered)
+        ::kill(checkPid, SIGKILL);
+    while (::waitpid(checkPid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    checkPid = -1;
+    if (answer == 'g')
+        return VideoSurface::Backend::OpenGL;
+    if (answer == 's')
+        return VideoSurface::Backend::Software;
+    qCInfo(lcMovie) << "the OpenGL check gave no answer";
+    return VideoSurface::Backend::Software;
+}
+
 } // namespace
+
+void VideoSurface::startBackendCheck(int argc, char **argv)
+{
+    if (checkAnswer >= 0 || chosenBackend() || !isSingleThreaded())
+        return;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return;
+    }
+    if (pid == 0) {
+        // The child: an application object of its own, one GL context, the renderer's name, and
+        // gone without running anything of the parent's at exit.
+        ::close(ends[0]);
+        QGuiApplication application(argc, argv);
+        const char answer = detectBackend() == Backend::OpenGL ? 'g' : 's';
+        [[maybe_unused]] const ssize_t written = ::write(ends[1], &answer, 1);
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    checkPid = pid;
+    checkAnswer = ends[0];
+}
 
 VideoSurface::Backend VideoSurface::backend()
 {
     if (!chosenBackend()) {
-        chosenBackend() = detectBackend();
+        // Decided in the child when main started one: the GL driver (Mesa's with LLVM, tens of
+        // megabytes) is then loaded there only, while Reelview starts. Otherwise here, and the
+        // driver stays loaded for the run.
+        const std::optional<Backend> answer = takeCheckAnswer();
+        chosenBackend() = answer ? *answer : detectBackend();
         qCInfo(lcMovie) << "video back-end:" << backendName(*chosenBackend());
     }
     return *chosenBackend();

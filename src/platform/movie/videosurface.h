@@ -18,7 +18,11 @@ class VideoSurface {
 public:
     enum class Backend { Software, OpenGL };
 
-    // Decided on first use and kept for the run.
+    // Starts deciding the back-end in a child process, which loads the GL driver instead of
+    // this one. Call it first thing in main, while the process has one thread, with main's
+    // arguments (the child makes an application object of its own from them).
+    static void startBackendCheck(int argc, char **argv);
+    // Decided on first use (by the child's answer when one was started) and kept for the run.
     static Backend backend();
     // Chooses the back-end instead; only before the first surface is made (tests force the
     // OpenGL path where Mesa's software GL is all there is).
