@@ -82,6 +82,7 @@ inline constexpr const char *forward = "forward";
 inline constexpr const char *backward = "backward";
 inline constexpr const char *absoluteKeyframes = "absolute+keyframes";
 inline constexpr const char *absoluteExact = "absolute+exact";
+inline constexpr const char *relativeExact = "relative+exact";
 inline constexpr const char *absolutePercentExact = "absolute-percent+exact";
 inline constexpr const char *black = "#000000";
 inline constexpr const char *logLevel = "warn";

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QSysInfo>
+#include <QTimer>
+#include <chrono>
 #include <utility>
 #include <QMetaObject>
 #include <mpv/client.h>
@@ -19,6 +21,8 @@ namespace {
 // The UI thread must never sleep in a render call waiting for a picture's display time.
 int noBlocking = 0;
 int blocking = 1;
+// Long enough for the first picture of a 4K movie on a busy machine.
+constexpr std::chrono::milliseconds kFirstPictureDeadline{1500};
 } // namespace
 
 std::unique_ptr<MpvRenderContext> MpvRenderContext::createSoftware(std::shared_ptr<MovieEngine> engine,
@@ -98,6 +102,12 @@ std::unique_ptr<MpvRenderContext> MpvRenderContext::connectOutput(std::shared_pt
     owner->connected_ = true;
     if (!owner->engine_->setVideoOutput(MpvNames::Value::libmpv))
         qCWarning(lcMovie) << "libmpv refused the render output";
+    // libmpv 0.35 turns an output on with a "refresh seek" of the video track that now and then
+    // never delivers a packet (its demuxer does not start reading again; seen about once in a
+    // hundred connects to a paused movie whose file was read to its end), which leaves the picture
+    // black for good. A plain seek to the same place, which later libmpv versions make instead of
+    // the refresh seek, brings the picture. Only when none came: it decodes the picture again.
+    QTimer::singleShot(kFirstPictureDeadline, self, &MpvRenderContext::recoverFirstPicture);
     return owner;
 }
 
@@ -134,7 +144,19 @@ void MpvRenderContext::emitUpdate()
 
 bool MpvRenderContext::hasNewFrame()
 {
-    return mpv_render_context_update(context_) & MPV_RENDER_UPDATE_FRAME;
+    const bool frame = mpv_render_context_update(context_) & MPV_RENDER_UPDATE_FRAME;
+    if (frame)
+        pictureArrived_ = true;
+    return frame;
+}
+
+void MpvRenderContext::recoverFirstPicture()
+{
+    if (pictureArrived_ || !connected_ || engine_->naturalSize().isEmpty())
+        return;
+    qCInfo(lcMovie) << "no picture since the output was turned on: seeking to the same place";
+    const char *args[] = {MpvNames::Command::seek, "0", MpvNames::Value::relativeExact, nullptr};
+    mpv_command(engine_->handle(), args);
 }
 
 bool MpvRenderContext::renderSoftware(QImage &target, bool waitForDisplayTime)

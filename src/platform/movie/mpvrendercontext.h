@@ -64,6 +64,8 @@ private:
     static std::unique_ptr<MpvRenderContext> connectOutput(std::shared_ptr<MovieEngine> engine,
                                                            mpv_render_context *context, UpdateHandler onUpdate);
     static int takeOverRotation(MovieEngine &engine);
+    // UI thread, a while after the output was turned on.
+    void recoverFirstPicture();
     bool renderStored(QImage &target, bool waitForDisplayTime);
     void emitUpdate();
     // Runs on libmpv's threads: only calls the update handler.
@@ -73,6 +75,8 @@ private:
     mpv_render_context *context_ = nullptr;
     UpdateHandler updateHandler_;
     bool connected_ = false;
+    // Set by the render thread once libmpv has handed over a picture.
+    std::atomic<bool> pictureArrived_ = false;
     std::atomic<bool> updateQueued_ = false;
     // Software path: clockwise degrees (0, 90, 180, 270) Reelview turns libmpv's picture by, and
     // the picture as stored when it must be turned.

@@ -2,6 +2,7 @@
 
 #include "platform/movie/movielog.h"
 #include "platform/movie/videosurfacegl.h"
+#include "platform/movie/videosurfaceslot.h"
 #include "platform/movie/videosurfacesw.h"
 
 #include <QFile>
@@ -75,6 +76,13 @@ bool isSingleThreaded()
             return line.mid(8).trimmed() == "1";
     }
     return false;
+}
+
+// Whether the child has answered (or gone), so taking its answer does not wait.
+bool answerWaiting()
+{
+    pollfd ready{checkAnswer, POLLIN, 0};
+    return ::poll(&ready, 1, 0) != 0;
 }
 
 // The child's answer; nullopt when none was started or it gave none in time.
@@ -162,6 +170,13 @@ QString VideoSurface::backendName(Backend backend)
 }
 
 VideoSurface *VideoSurface::create(QWidget *parent)
+{
+    if (!chosenBackend() && checkAnswer >= 0 && !answerWaiting())
+        return new VideoSurfaceSlot(parent);
+    return createChosen(parent);
+}
+
+VideoSurface *VideoSurface::createChosen(QWidget *parent)
 {
     if (backend() == Backend::OpenGL)
         return new VideoSurfaceGl(parent);

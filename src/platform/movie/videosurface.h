@@ -30,8 +30,12 @@ public:
     // Whether this process can make an OpenGL context at all (tests skip the OpenGL path without).
     static bool openGLAvailable();
     static QString backendName(Backend backend);
-    // A surface of the chosen back-end, owned by parent as its child widget.
+    // A surface owned by parent as its child widget. While the check started by
+    // startBackendCheck is still running, one that chooses the back-end when it first gets a
+    // movie to show, so the start never waits for the check.
     static VideoSurface *create(QWidget *parent);
+    // A surface of the back-end chosen now.
+    static VideoSurface *createChosen(QWidget *parent);
 
     virtual ~VideoSurface() = default;
     virtual QWidget *widget() = 0;
