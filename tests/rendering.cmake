@@ -10,3 +10,4 @@ if(REELVIEW_XVFB_RUN)
         ENVIRONMENT "QT_QPA_PLATFORM=xcb;REELVIEW_TEST_SURFACE=opengl;LC_ALL=C.UTF-8"
         FIXTURES_REQUIRED media TIMEOUT 300)
 endif()
+reelview_add_e2e(e2e_rotated)
