@@ -310,6 +310,43 @@ private Q_SLOTS:
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
+    // The timers read the pointer from the mouse events Reelview receives while the pointer is
+    // over one of its windows, without asking the X server each tick; once the pointer has left
+    // Reelview's windows they ask where it is.
+    void pointerPositionFollowsTheMouse()
+    {
+        MainWindow *w = freshWindow(2);
+        auto &services = Platform::Services::instance();
+        services.reset();
+        QCursor::setPos(7, 9);
+        QVERIFY(w->windowHandle());
+        const QPoint inside(40, 30);
+        QMouseEvent move(QEvent::MouseMove, QPointF(inside), QPointF(w->mapToGlobal(inside)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w->windowHandle(), &move);
+        QCOMPARE(services.pointerPosition(), w->mapToGlobal(inside));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(w->windowHandle(), &leave);
+        QCOMPARE(services.pointerPosition(), QCursor::pos());
+    }
+
+    // The band's height is kept between ticks, and follows the bar when its font changes.
+    void menuBarHeightFollowsTheBar()
+    {
+        MainWindow *w = freshWindow(2);
+        QMenuBar *bar = w->menuBar();
+        QVERIFY(bar);
+        const QFont font = bar->font();
+        QCOMPARE(w->menuBarHeight(), bar->sizeHint().height());
+        QFont larger = font;
+        larger.setPointSizeF(font.pointSizeF() * 2);
+        bar->setFont(larger);
+        QVERIFY(w->menuBarHeight() > 0);
+        QCOMPARE(w->menuBarHeight(), bar->sizeHint().height());
+        bar->setFont(font);
+        QCOMPARE(w->menuBarHeight(), bar->sizeHint().height());
+    }
+
     // Closing the window by its close box ends the event loop with status 0.
     void closingQuitsWithZero()
     {

@@ -65,7 +65,33 @@ int DocumentWindow::bandHeight() const
 
 int DocumentWindow::menuBarHeight() const
 {
-    return menuBar_ ? menuBar_->sizeHint().height() : 0;
+    // Asked twice a tick by the movie window's 100 ms timer; the style works the hint out anew
+    // each time, and it changes only with the bar's items, font or style (see eventFilter).
+    if (menuBarHeight_ < 0)
+        menuBarHeight_ = menuBar_ ? menuBar_->sizeHint().height() : 0;
+    return menuBarHeight_;
+}
+
+bool DocumentWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == menuBar_) {
+        switch (event->type()) {
+        case QEvent::ActionAdded:
+        case QEvent::ActionChanged:
+        case QEvent::ActionRemoved:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::LayoutRequest:
+        case QEvent::Polish:
+        case QEvent::LanguageChange:
+        case QEvent::ScreenChangeInternal:
+            menuBarHeight_ = -1;
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QRect DocumentWindow::pictureRect() const
@@ -157,8 +183,12 @@ void DocumentWindow::setFullScreen(bool fullScreen)
 void DocumentWindow::setMenuBar(QMenuBar *bar)
 {
     const QRect picture = pictureRect();
+    if (menuBar_)
+        menuBar_->removeEventFilter(this);
     menuBar_ = bar;
+    menuBarHeight_ = -1;
     if (bar) {
+        bar->installEventFilter(this);
         bar->setParent(this);
         bar->setNativeMenuBar(false);
         bar->setVisible(menuBarVisible_);

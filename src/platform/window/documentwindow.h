@@ -74,6 +74,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void placeChildren();
@@ -90,6 +91,8 @@ private:
     QRect windowedPicture_;  // the picture area asked for in a window, in global coordinates
     QSize expectedSize_;     // the widget size Reelview's own code asked for last
     bool applying_ = false;
+    // The menu bar's height hint, kept until the bar's items, font or style change (-1: not known).
+    mutable int menuBarHeight_ = -1;
 };
 
 } // namespace Platform

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,33 +27,88 @@ QWidget *activeTopLevel()
     return nullptr;
 }
 
-// Gives the pointer back with the first mouse move after it was hidden; watches every event of
-// the application, so the move counts wherever the pointer is.
-class PointerRestorer : public QObject {
+// Watches every event of the application. It gives the pointer back with the first mouse move
+// after it was hidden, wherever the pointer is, and keeps where the pointer was last seen: the
+// movie window's timers ask ten times a second, and asking the X server is a round trip that
+// wakes it and Reelview each time. While the pointer is over one of Reelview's windows every
+// move reaches the application; once it has left them, where it is is asked each time, as its
+// moves reach Reelview no more.
+class PointerWatcher : public QObject {
 public:
-    bool eventFilter(QObject *, QEvent *event) override
+    // Installed on first use: the application must exist.
+    static PointerWatcher *instance()
     {
-        if (event->type() == QEvent::MouseMove) {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return nullptr;
+        static PointerWatcher *watcher = [app] {
+            auto *filter = new PointerWatcher;
+            filter->setParent(app);
+            app->installEventFilter(filter);
+            return filter;
+        }();
+        return watcher;
+    }
+
+    QPoint position()
+    {
+        if (!inside_)
+            position_ = QCursor::pos();
+        return position_;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseMove: {
             const QCursor *cursor = QGuiApplication::overrideCursor();
             if (cursor && cursor->shape() == Qt::BlankCursor)
                 QGuiApplication::restoreOverrideCursor();
+            seen(event);
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Enter:
+        case QEvent::Wheel:
+            seen(event);
+            break;
+        case QEvent::Leave:
+            // The pointer left one of Reelview's windows (a widget's leave is not the window's).
+            if (watched->isWindowType())
+                inside_ = false;
+            break;
+        default:
+            break;
         }
         return false;
     }
+
+private:
+    void seen(QEvent *event)
+    {
+        if (!event->isSinglePointEvent())
+            return;
+        position_ = static_cast<QSinglePointEvent *>(event)->globalPosition().toPoint();
+        inside_ = true;
+    }
+
+    QPoint position_;
+    // Whether the pointer is over one of Reelview's windows, where its moves reach this filter.
+    bool inside_ = false;
 };
+
+QPoint watchedPointerPosition()
+{
+    PointerWatcher *watcher = PointerWatcher::instance();
+    return watcher ? watcher->position() : QCursor::pos();
+}
 
 void hidePointerUntilNextMove()
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
+    if (!PointerWatcher::instance())
         return;
-    static PointerRestorer *restorer = [app] {
-        auto *filter = new PointerRestorer;
-        filter->setParent(app);
-        app->installEventFilter(filter);
-        return filter;
-    }();
-    Q_UNUSED(restorer);
     if (!QGuiApplication::overrideCursor())
         QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
 }
@@ -99,7 +155,7 @@ void Services::reset()
         return dialog.selectedFiles().constFirst();
     };
     showUrl = [](const QString &address) { QDesktopServices::openUrl(QUrl::fromUserInput(address)); };
-    pointerPosition = [] { return QCursor::pos(); };
+    pointerPosition = &watchedPointerPosition;
     obscureCursor = &hidePointerUntilNextMove;
     frontmost = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
 }
