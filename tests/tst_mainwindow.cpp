@@ -320,11 +320,15 @@ private Q_SLOTS:
         services.reset();
         QCursor::setPos(7, 9);
         QVERIFY(w->windowHandle());
-        const QPoint inside(40, 30);
-        QMouseEvent move(QEvent::MouseMove, QPointF(inside), QPointF(w->mapToGlobal(inside)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        // The pointer enters the window and moves over it, as the window system reports it.
+        const QPointF inside(40, 30), further(45, 30);
+        QEnterEvent enter(inside, inside, w->mapToGlobal(inside));
+        QApplication::sendEvent(w->windowHandle(), &enter);
+        QMouseEvent move(QEvent::MouseMove, further, w->mapToGlobal(further), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(w->windowHandle(), &move);
-        QCOMPARE(services.pointerPosition(), w->mapToGlobal(inside));
+        QVERIFY(w->underMouse());
+        QCOMPARE(services.pointerPosition(), w->mapToGlobal(further).toPoint());
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(w->windowHandle(), &leave);
         QCOMPARE(services.pointerPosition(), QCursor::pos());

@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace Platform {
 
 namespace {
@@ -52,8 +54,12 @@ public:
 
     QPoint position()
     {
-        if (!inside_)
+        if (!known_) {
             position_ = QCursor::pos();
+            // Over a window of Reelview's (it came there before this filter was installed, so
+            // its entering went unseen): its moves come here from now on.
+            known_ = overReelview();
+        }
         return position_;
     }
 
@@ -75,9 +81,10 @@ public:
             seen(event);
             break;
         case QEvent::Leave:
-            // The pointer left one of Reelview's windows (a widget's leave is not the window's).
+            // The pointer left one of Reelview's windows (a widget's leave is not the window's);
+            // when it went to another of them, that one's enter or moves come next.
             if (watched->isWindowType())
-                inside_ = false;
+                known_ = false;
             break;
         default:
             break;
@@ -86,17 +93,27 @@ public:
     }
 
 private:
+    // Whether the pointer is over one of Reelview's windows: Qt marks the window under the
+    // pointer from the window system's enter and leave events.
+    static bool overReelview()
+    {
+        const auto windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](const QWidget *w) { return w->isVisible() && w->underMouse(); });
+    }
+
     void seen(QEvent *event)
     {
         if (!event->isSinglePointEvent())
             return;
         position_ = static_cast<QSinglePointEvent *>(event)->globalPosition().toPoint();
-        inside_ = true;
+        known_ = true;
     }
 
     QPoint position_;
-    // Whether the pointer is over one of Reelview's windows, where its moves reach this filter.
-    bool inside_ = false;
+    // Whether position_ follows the pointer: it is over one of Reelview's windows, whose events
+    // bring every move here.
+    bool known_ = false;
 };
 
 QPoint watchedPointerPosition()
