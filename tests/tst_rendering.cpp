@@ -3,6 +3,7 @@
 // and the software surface's picture is opaque.
 // Run once on the offscreen platform (software surface) and once under Xvfb with the OpenGL
 // surface forced onto Mesa's software GL.
+#include "platform/movie/movie.h"
 #include "platform/movie/movieplayer.h"
 #include "platform/movie/videosurface.h"
 #include "platform/movie/videosurfacesw.h"
@@ -60,7 +61,8 @@ private:
         PreferencesModule::automaticPlay_ = false;
         MainWindow *w = MainWindow::instance();
         w->show();
-        w->loadMovie(mediaPath(file));
+        if (!TestSupport::loadMovieAndWait(w, mediaPath(file)))
+            qWarning("%s did not open in time", qPrintable(file));
         return w;
     }
 
@@ -150,6 +152,27 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 3, 5000);
         w->MainMoviePlayer()->stop();
         QVERIFY(w->MainMoviePlayer()->movie());
+    }
+
+    // A rotated movie read before any surface showed it (the player shows a movie already open):
+    // upright too.
+    void rotatedMovieOpenedBeforeItIsShown()
+    {
+        const QImage upright(mediaPath(QStringLiteral("rotated_90_upright.png")));
+        const auto movie = Platform::Movie::openAsMovie(mediaPath(QStringLiteral("rotated_90.mp4")));
+        QVERIFY(movie);
+        QCOMPARE(QSize(movie->baseMovieWidth(), movie->baseMovieHeight()), upright.size());
+        Platform::MoviePlayer player;
+        player.resize(upright.size());
+        player.show();
+        player.setMovie(movie);
+        QString why;
+        bool shown = false;
+        for (int attempt = 0; attempt < 50 && !shown; ++attempt) {
+            QTest::qWait(100);
+            shown = isUpright(player.grab().toImage(), upright, &why);
+        }
+        QVERIFY2(shown, qPrintable(why));
     }
 
     // Once the movie's picture is drawn, the software surface hands Qt a picture whose every

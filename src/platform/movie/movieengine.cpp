@@ -200,7 +200,9 @@ void MovieEngine::readNaturalSize()
         naturalSize_ = QSize(0, 0);
         return;
     }
-    mpv_get_property(handle_, MpvNames::VideoParam::rotate, MPV_FORMAT_INT64, &rotate);
+    // The file's rotation rather than the picture's: the software surface has libmpv hand its
+    // pictures over unturned and turns them itself.
+    mpv_get_property(handle_, MpvNames::Property::trackRotation, MPV_FORMAT_INT64, &rotate);
     // The decoder's display size has the pixel aspect applied but not the rotation.
     if (rotate % 180 == 90)
         std::swap(width, height);

@@ -51,11 +51,11 @@ inline constexpr const char *containerFps = "container-fps";
 inline constexpr const char *vid = "vid";
 inline constexpr const char *vo = "vo";
 inline constexpr const char *currentDemuxer = "current-demuxer";
+// The display rotation the file gives the playing video track, clockwise degrees.
+inline constexpr const char *trackRotation = "current-tracks/video/demux-rotation";
 // Options that also work as properties while the core runs.
 inline constexpr const char *vdQueueEnable = "vd-queue-enable";
 inline constexpr const char *videoRotate = "video-rotate";
-// The display rotation the file gives the playing video track, clockwise degrees.
-inline constexpr const char *trackRotation = "current-tracks/video/demux-rotation";
 } // namespace Property
 
 // Sub-properties of video-params: the decoder's picture with its pixel aspect applied.

@@ -30,7 +30,17 @@ std::unique_ptr<MpvRenderContext> MpvRenderContext::createSoftware(std::shared_p
 {
     if (!engine || !engine->isValid())
         return nullptr;
-    const int rotation = takeOverRotation(*engine);
+    // libmpv's software renderer draws every picture as stored, yet the render API's video output
+    // tells the core that it turns pictures by quarter turns itself, so the core adds no turning
+    // filter: a quarter-turned picture (every phone clip) reaches the renderer with the sides of its
+    // source rectangle swapped and libmpv aborts the process (mp_image_crop's assertion), and a
+    // half-turned one shows upside down. So on this path libmpv hands pictures over as stored and
+    // Reelview turns them. Before the file is read that costs nothing; on a movie already shown
+    // it makes the core decode the picture again, so it is done there only for a turned one.
+    const bool loaded = engine->isLoaded();
+    const bool unturned = !loaded || quarterTurn(*engine) != 0;
+    if (unturned && engine->stringProperty(MpvNames::Property::videoRotate) != QLatin1String(MpvNames::Value::no))
+        mpv_set_property_string(engine->handle(), MpvNames::Property::videoRotate, MpvNames::Value::no);
     char apiType[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_API_TYPE, apiType},
@@ -42,26 +52,28 @@ std::unique_ptr<MpvRenderContext> MpvRenderContext::createSoftware(std::shared_p
         return nullptr;
     }
     auto owner = connectOutput(std::move(engine), context, std::move(onUpdate));
-    owner->rotation_ = rotation;
+    owner->picturesUnturned_ = unturned;
+    if (loaded)
+        owner->takeRotation();
+    else
+        // The rotation is the file's: known once libmpv has read it.
+        connect(owner->engine_.get(), &MovieEngine::loadFinished, owner.get(), &MpvRenderContext::takeRotation);
     return owner;
 }
 
-int MpvRenderContext::takeOverRotation(MovieEngine &engine)
+int MpvRenderContext::quarterTurn(const MovieEngine &engine)
 {
-    // libmpv's software renderer draws every picture as stored, yet the render API's video output
-    // tells the core that it turns pictures by quarter turns itself, so the core adds no turning
-    // filter: a quarter-turned picture (every phone clip) reaches the renderer with the sides of its
-    // source rectangle swapped and libmpv aborts the process (mp_image_crop's assertion), and a
-    // half-turned one shows upside down. So on this path libmpv hands pictures over as stored and
-    // Reelview turns them. Other angles the core turns with a filter of its own before the output.
     const int degrees = int(engine.doubleProperty(MpvNames::Property::trackRotation));
     const int rotation = (degrees % 360 + 360) % 360;
-    if (rotation % 90 != 0 || rotation == 0)
-        return 0;
-    // Set only when it changes: setting it makes the core decode the current picture again.
-    if (engine.stringProperty(MpvNames::Property::videoRotate) != QLatin1String(MpvNames::Value::no))
-        mpv_set_property_string(engine.handle(), MpvNames::Property::videoRotate, MpvNames::Value::no);
-    return rotation;
+    // Other angles (which no camera writes) are shown as stored.
+    return rotation % 90 == 0 ? rotation : 0;
+}
+
+void MpvRenderContext::takeRotation()
+{
+    rotation_ = picturesUnturned_ ? quarterTurn(*engine_) : 0;
+    rotationKnown_ = true;
+    Q_EMIT rotationFound();
 }
 
 std::unique_ptr<MpvRenderContext> MpvRenderContext::createOpenGL(std::shared_ptr<MovieEngine> engine,
@@ -102,12 +114,14 @@ std::unique_ptr<MpvRenderContext> MpvRenderContext::connectOutput(std::shared_pt
     owner->connected_ = true;
     if (!owner->engine_->setVideoOutput(MpvNames::Value::libmpv))
         qCWarning(lcMovie) << "libmpv refused the render output";
-    // libmpv 0.35 turns an output on with a "refresh seek" of the video track that now and then
-    // never delivers a packet (its demuxer does not start reading again; seen about once in a
-    // hundred connects to a paused movie whose file was read to its end), which leaves the picture
-    // black for good. A plain seek to the same place, which later libmpv versions make instead of
-    // the refresh seek, brings the picture. Only when none came: it decodes the picture again.
-    QTimer::singleShot(kFirstPictureDeadline, self, &MpvRenderContext::recoverFirstPicture);
+    // libmpv 0.35 turns an output on for a movie already read with a "refresh seek" of the video
+    // track that now and then never delivers a packet (its demuxer does not start reading again;
+    // seen about once in a hundred connects to a paused movie whose file was read to its end),
+    // which leaves the picture black for good. A plain seek to the same place, which later libmpv
+    // versions make instead of the refresh seek, brings the picture. Only when none came: it
+    // decodes the picture again.
+    if (owner->engine_->isLoaded())
+        QTimer::singleShot(kFirstPictureDeadline, self, &MpvRenderContext::recoverFirstPicture);
     return owner;
 }
 
@@ -163,11 +177,12 @@ bool MpvRenderContext::renderSoftware(QImage &target, bool waitForDisplayTime)
 {
     if (target.isNull() || target.format() != QImage::Format_ARGB32_Premultiplied)
         return false;
-    if (rotation_ == 0)
+    const int rotation = rotation_;
+    if (rotation == 0)
         return renderStored(target, waitForDisplayTime);
     // Drawn as stored into a picture of the turned shape, then turned into place (Qt turns quarter
     // turns of same-sized pictures with its fast rotation routines).
-    const QSize stored = rotation_ == 180 ? target.size() : target.size().transposed();
+    const QSize stored = rotation == 180 ? target.size() : target.size().transposed();
     if (stored_.size() != stored)
         stored_ = QImage(stored, QImage::Format_ARGB32_Premultiplied);
     if (stored_.isNull() || !renderStored(stored_, waitForDisplayTime))
@@ -175,7 +190,7 @@ bool MpvRenderContext::renderSoftware(QImage &target, bool waitForDisplayTime)
     QPainter painter(&target);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.translate(target.width() / 2.0, target.height() / 2.0);
-    painter.rotate(rotation_);
+    painter.rotate(rotation);
     painter.translate(-stored.width() / 2.0, -stored.height() / 2.0);
     painter.drawImage(0, 0, stored_);
     return true;

@@ -44,6 +44,9 @@ public:
 
     // After an update: true when a new picture is waiting to be rendered.
     bool hasNewFrame();
+    // Software path: false until the file's rotation is known (libmpv has read the file); until
+    // then a picture can't be drawn the right way round.
+    bool rotationKnown() const { return rotationKnown_; }
     // Renders the current picture upright into target (Format_ARGB32_Premultiplied), stretched
     // to its size: opaque, or transparent black while libmpv has no picture yet. With waitForDisplayTime a new picture returns at the moment it is
     // due on screen (only where the wait blocks nothing else).
@@ -58,12 +61,17 @@ public:
 Q_SIGNALS:
     // OpenGL path: something new to draw; call hasNewFrame to learn whether it is a picture.
     void updateRequested();
+    // Software path, on the UI thread: rotationKnown has become true.
+    void rotationFound();
 
 private:
     MpvRenderContext(std::shared_ptr<MovieEngine> engine, mpv_render_context *context);
     static std::unique_ptr<MpvRenderContext> connectOutput(std::shared_ptr<MovieEngine> engine,
                                                            mpv_render_context *context, UpdateHandler onUpdate);
-    static int takeOverRotation(MovieEngine &engine);
+    // The file's display rotation as a quarter turn clockwise: 0, 90, 180 or 270.
+    static int quarterTurn(const MovieEngine &engine);
+    // UI thread.
+    void takeRotation();
     // UI thread, a while after the output was turned on.
     void recoverFirstPicture();
     bool renderStored(QImage &target, bool waitForDisplayTime);
@@ -78,9 +86,12 @@ private:
     // Set by the render thread once libmpv has handed over a picture.
     std::atomic<bool> pictureArrived_ = false;
     std::atomic<bool> updateQueued_ = false;
-    // Software path: clockwise degrees (0, 90, 180, 270) Reelview turns libmpv's picture by, and
-    // the picture as stored when it must be turned.
-    int rotation_ = 0;
+    // Software path: whether libmpv hands pictures over as stored (video-rotate=no); the clockwise
+    // degrees (0, 90, 180, 270) Reelview then turns them by, set by the UI thread before it lets
+    // the render thread draw; the picture as stored when it must be turned (render thread).
+    bool picturesUnturned_ = false;
+    std::atomic<int> rotation_ = 0;
+    std::atomic<bool> rotationKnown_ = false;
     QImage stored_;
 };
 

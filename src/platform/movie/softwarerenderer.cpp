@@ -43,6 +43,7 @@ SoftwareRenderer::SoftwareRenderer(std::shared_ptr<MovieEngine> engine)
     context_ = MpvRenderContext::createSoftware(std::move(engine), [this] { wake(); });
     if (!context_)
         return;
+    connect(context_.get(), &MpvRenderContext::rotationFound, this, &SoftwareRenderer::redraw);
     thread_.reset(QThread::create([this] { run(); }));
     thread_->setObjectName(QStringLiteral("reelview-render"));
     thread_->start();
@@ -108,7 +109,8 @@ void SoftwareRenderer::run()
 
         const bool newFrame = update && context_->hasNewFrame();
         if (newFrame || redraw) {
-            if (target.isEmpty()) {
+            // Not drawn the wrong way round before the rotation is known: drawn again then.
+            if (target.isEmpty() || !context_->rotationKnown()) {
                 if (newFrame)
                     context_->skipFrame();
             } else {
