@@ -5,15 +5,15 @@
 #include "platform/movie/mpvnames.h"
 
 #include <QImage>
+#include <QMetaObject>
 #include <QPainter>
 #include <QSysInfo>
 #include <QTimer>
 #include <chrono>
-#include <utility>
-#include <QMetaObject>
 #include <mpv/client.h>
 #include <mpv/render.h>
 #include <mpv/render_gl.h>
+#include <utility>
 
 namespace Platform {
 

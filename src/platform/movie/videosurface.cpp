@@ -13,11 +13,14 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace Platform {
 
@@ -114,12 +117,47 @@ std::optional<VideoSurface::Backend> takeCheckAnswer()
     return VideoSurface::Backend::Software;
 }
 
+// An X server that offers no direct rendering (no DRI2 or DRI3, nor NVIDIA's own GLX) can only
+// give software OpenGL: Xvfb, Xvnc and other virtual or remote displays. Answered in a moment,
+// without loading any GL driver. False where Qt will not use X or the server can't be asked.
+bool isSoftwareOnlyXServer()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb"))
+        return false;
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (!connection || xcb_connection_has_error(connection)) {
+        if (connection)
+            xcb_disconnect(connection);
+        return false;
+    }
+    const char *const directRendering[] = {"DRI3", "DRI2", "NV-GLX"};
+    xcb_query_extension_cookie_t cookies[std::size(directRendering)];
+    for (size_t i = 0; i < std::size(directRendering); ++i)
+        cookies[i] = xcb_query_extension(connection, uint16_t(std::strlen(directRendering[i])), directRendering[i]);
+    bool direct = false;
+    bool answered = true;
+    for (const xcb_query_extension_cookie_t &cookie : cookies) {
+        xcb_query_extension_reply_t *reply = xcb_query_extension_reply(connection, cookie, nullptr);
+        answered = answered && reply;
+        direct = direct || (reply && reply->present);
+        std::free(reply);
+    }
+    xcb_disconnect(connection);
+    return answered && !direct;
+}
+
 } // namespace
 
 void VideoSurface::startBackendCheck(int argc, char **argv)
 {
     if (checkAnswer >= 0 || chosenBackend() || !isSingleThreaded())
         return;
+    if (isSoftwareOnlyXServer()) {
+        qCInfo(lcMovie) << "the X server offers no direct rendering: video back-end" << backendName(Backend::Software);
+        chosenBackend() = Backend::Software;
+        return;
+    }
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
         return;

@@ -18,9 +18,10 @@ class VideoSurface {
 public:
     enum class Backend { Software, OpenGL };
 
-    // Starts deciding the back-end in a child process, which loads the GL driver instead of
-    // this one. Call it first thing in main, while the process has one thread, with main's
-    // arguments (the child makes an application object of its own from them).
+    // Starts deciding the back-end: at once where the X server offers no direct rendering (only
+    // software GL there), otherwise in a child process, which loads the GL driver instead of this
+    // one. Call it first thing in main, while the process has one thread, with main's arguments
+    // (the child makes an application object of its own from them).
     static void startBackendCheck(int argc, char **argv);
     // Decided on first use (by the child's answer when one was started) and kept for the run.
     static Backend backend();
