@@ -153,6 +153,10 @@ private Q_SLOTS:
         auto player = shownPlayer();
         player->setMovie(open(QStringLiteral("pattern_640x480.mp4")));
         QVERIFY(player->movie());
+        // Off the first picture, from which there is nothing to play backward.
+        player->movie()->seek(1.0, true);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::fabs(player->movie()->engine().doubleProperty(Prop::timePos) - 1.0) < 0.05, 5000);
         player->play();
         player->setRate(rate);
         QVERIFY(sameDouble(player->rate(), rate));
@@ -348,7 +352,9 @@ private Q_SLOTS:
         player->setMovie(open(QStringLiteral("pattern_640x480.mp4")));
         Platform::MovieEngine &engine = player->movie()->engine();
         QCOMPARE(engine.doubleProperty(Prop::speed), 2.0);
-        QCOMPARE(engine.stringProperty(Prop::playDir), QStringLiteral("backward"));
+        // libmpv turns backward as soon as the picture is off the first one.
+        player->movie()->seek(1.0, true);
+        QTRY_COMPARE_WITH_TIMEOUT(engine.stringProperty(Prop::playDir), QStringLiteral("backward"), 5000);
         QCOMPARE(engine.doubleProperty(Prop::volume), 25.0);
         QVERIFY(player->findChild<QWidget *>(QStringLiteral("ControllerBar"))->isVisible());
     }

@@ -46,7 +46,7 @@ std::shared_ptr<Movie> openInto(MoviePlayer &player, const QString &file)
     return movie;
 }
 
-enum class Action { Forward, Reverse, ReverseFromStart, Stop, Beginning, End };
+enum class Action { Forward, Reverse, ReverseFromStart, ReverseAtEnd, ReverseBeginning, Stop, Beginning, End };
 
 // A FIFO fed with file's bytes in small pieces by a child process: a disk or share so slow that
 // opening takes seconds.
@@ -139,6 +139,8 @@ private Q_SLOTS:
         } actions[] = {
             {"forward", Action::Forward},     {"reverse while playing", Action::Reverse},
             {"reverse from the start", Action::ReverseFromStart},
+            {"played to the end, then reverse", Action::ReverseAtEnd},
+            {"reversed, to the beginning, then play", Action::ReverseBeginning},
             {"stop", Action::Stop},           {"beginning", Action::Beginning},
             {"end", Action::End},
         };
@@ -182,6 +184,35 @@ private Q_SLOTS:
         }
         case Action::ReverseFromStart:
             player->setRate(-1.0);
+            player->play();
+            QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 1.0 && movie->position() < duration - 0.5, 10000);
+            QVERIFY(player->isPlaying());
+            break;
+        case Action::ReverseAtEnd: {
+            // Played to the end, the player stops there with the last picture; Reverse + Play
+            // starts backward from it at once (libmpv's demuxer, at the end of the file, once
+            // slept through the request for earlier packets for a second or for good).
+            player->play();
+            QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), 15000);
+            QVERIFY(movie->position() > duration - 0.2);
+            player->setRate(-1.0);
+            player->play();
+            QTRY_VERIFY_WITH_TIMEOUT(movie->position() < duration - 0.5, 10000);
+            QVERIFY(player->isPlaying());
+            frames.clear();
+            QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 5, 10000);
+            break;
+        }
+        case Action::ReverseBeginning:
+            // Go to beginning while the rate is negative shows the first picture; Play then
+            // plays backward from the end (libmpv once took a movie shown backward at its
+            // first picture for a still image, and never played it again).
+            movie->seek(2.0, true);
+            QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - 2.0) < frame, 10000);
+            player->setRate(-1.0);
+            movie->goToBeginning();
+            QTRY_COMPARE_WITH_TIMEOUT(movie->position(), 0.0, 10000);
+            QTest::qWait(300);
             player->play();
             QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 1.0 && movie->position() < duration - 0.5, 10000);
             QVERIFY(player->isPlaying());

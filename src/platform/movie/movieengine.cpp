@@ -124,6 +124,13 @@ void MovieEngine::configure()
         // sometimes stalled it for good; without, both work.
         {Opt::hrSeek, Val::yes},
         {Opt::cache, Val::no},
+        // Backward play asks the demuxer for earlier packets from the decoder's thread. libmpv
+        // 0.35 wakes its demuxer thread for that only while the file is not at its end: turned
+        // round at the end (played to it, or Go to end), the demuxer slept through the request,
+        // for a second per step back or for good, and backward play never started. With this,
+        // every packet the decoder asks for at the end wakes the demuxer; forward play stops
+        // asking there, so it costs nothing else.
+        {Opt::demuxerForceRetryOnEof, Val::yes},
         // The queue is libmpv's frame budget ahead of the picture shown. Its default (2 s of
         // frames, up to 512 MiB) costs 140 MB at 1080p and 480 MB at 4K for every movie; a
         // few frames' worth keeps backward play as smooth. libmpv reads the option only when
@@ -272,6 +279,8 @@ void MovieEngine::handleEvent(const mpv_event &event)
         if (pendingSeekStarted_) {
             pendingSeek_.reset();
             pendingSeekStarted_ = false;
+            if (heldAtStart())
+                finishTurn();
         }
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
@@ -313,6 +322,8 @@ void MovieEngine::onBackwardGivenUp()
     // Left backward, the core would hold its picture for good and ignore Play and Go to end.
     if (backward_) {
         backward_ = false;
+        mpvBackward_ = false;
+        resumeAfterTurn_ = false;
         mpv_set_property_string(handle_, Prop::playDir, Val::forward);
         setFlag(Prop::pause, true);
         pendingSeek_.reset();
@@ -341,11 +352,38 @@ double MovieEngine::position() const
 
 bool MovieEngine::eofReached() const
 {
+    if (heldAtStart())
+        return atFirstPicture(position());
     int flag = 0;
     return handle_ && mpv_get_property(handle_, Prop::eofReached, MPV_FORMAT_FLAG, &flag) >= 0 && flag;
 }
 
-void MovieEngine::setPaused(bool paused) { setFlag(Prop::pause, paused); }
+void MovieEngine::setPaused(bool paused)
+{
+    resumeAfterTurn_ = false;
+    if (!paused && heldAtStart()) {
+        // A frame step may have taken the picture off the first one: turn round now.
+        if (turnFor(position()) && pendingSeek_)
+            seekTo(*pendingSeek_, true);
+        if (heldAtStart()) {
+            setFlag(Prop::pause, true);
+            if (pendingSeek_ && !atFirstPicture(*pendingSeek_))
+                resumeAfterTurn_ = true; // plays once the seek has landed and libmpv turned
+            else // backward from the first picture there is nothing to play: the end is reached
+                QMetaObject::invokeMethod(this, &MovieEngine::endReached, Qt::QueuedConnection);
+            return;
+        }
+    }
+    setFlag(Prop::pause, paused);
+}
+
+void MovieEngine::finishTurn()
+{
+    const bool resume = std::exchange(resumeAfterTurn_, false);
+    turnFor(position());
+    if (resume)
+        setPaused(false);
+}
 
 bool MovieEngine::isPaused() const
 {
@@ -365,14 +403,47 @@ void MovieEngine::setSpeed(double speed)
 
 void MovieEngine::setBackward(bool backward)
 {
-    // Changing direction makes libmpv seek; only do it when the direction really changes.
     if (backward_ == backward || !handle_ || (backward && backwardUnavailable_))
         return;
     backward_ = backward;
-    mpv_set_property_string(handle_, Prop::playDir, backward ? Val::backward : Val::forward);
     // libmpv turns round with a seek to the current time, which replaces a seek still queued.
-    if (pendingSeek_)
+    if (turnFor(position()) && pendingSeek_)
         seekTo(*pendingSeek_, true);
+    else if (heldAtStart() && !isPaused())
+        setPaused(false);
+}
+
+bool MovieEngine::atFirstPicture(double seconds) const
+{
+    const double fps = doubleProperty(Prop::containerFps);
+    return seconds < 1.0 / (fps > 0 ? fps : 25.0);
+}
+
+double MovieEngine::mpvTime() const
+{
+    double seconds = 0;
+    if (mpv_get_property(handle_, Prop::timePos, MPV_FORMAT_DOUBLE, &seconds) < 0)
+        return 0;
+    return seconds;
+}
+
+bool MovieEngine::turnFor(double seconds)
+{
+    // A backward seek that lands on the first picture leaves libmpv 0.35 with one frame and the
+    // end of the file, which it then takes for a still image for as long as the file is open (a
+    // movie without sound never plays again). Nothing lies before the first picture to play
+    // backward anyway: libmpv stays forward there. It turns with a seek of its own to its
+    // present time (or to the target of a seek under way), so it turns only once that is off
+    // the first picture too; until then a seek that takes the picture away finishes the turn.
+    const bool backward = backward_ && !atFirstPicture(seconds);
+    // Changing direction makes libmpv seek; only do it when the direction really changes.
+    if (backward == mpvBackward_)
+        return false;
+    if (backward && (atFirstPicture(mpvTime()) || (pendingSeek_ && atFirstPicture(*pendingSeek_))))
+        return false;
+    mpvBackward_ = backward;
+    mpv_set_property_string(handle_, Prop::playDir, backward ? Val::backward : Val::forward);
+    return true;
 }
 
 void MovieEngine::setVolumePercent(double percent) { setDouble(Prop::volume, percent); }
@@ -380,16 +451,24 @@ void MovieEngine::setVolumePercent(double percent) { setDouble(Prop::volume, per
 void MovieEngine::seekTo(double seconds, bool exact)
 {
     const QByteArray target = number(seconds);
-    pendingSeek_ = seconds;
-    pendingSeekStarted_ = false;
-    command({MpvNames::Command::seek, target.constData(), exact ? Val::absoluteExact : Val::absoluteKeyframes});
+    seek(seconds, {MpvNames::Command::seek, target.constData(), exact ? Val::absoluteExact : Val::absoluteKeyframes});
 }
 
-void MovieEngine::seekToEnd()
+void MovieEngine::seekToEnd() { seek(duration(), {MpvNames::Command::seek, "100", Val::absolutePercentExact}); }
+
+void MovieEngine::seek(double seconds, std::initializer_list<const char *> args)
 {
-    pendingSeek_ = duration();
+    if (!handle_)
+        return;
+    // Turning first: the seek below replaces the one libmpv queues for the turn.
+    turnFor(seconds);
+    pendingSeek_ = seconds;
     pendingSeekStarted_ = false;
-    command({MpvNames::Command::seek, "100", Val::absolutePercentExact});
+    command(args);
+    // Playing backward, a seek to the first picture reaches the end; one away from it while
+    // libmpv still plays forward waits for the turn.
+    if (heldAtStart() && !isPaused())
+        setPaused(false);
 }
 
 void MovieEngine::frameStep() { step(+1); }
@@ -406,7 +485,7 @@ void MovieEngine::step(int frames)
         return;
     }
     // libmpv steps in the direction of play: backward, its steps are mirrored in time.
-    const bool later = (frames > 0) != backward_;
+    const bool later = (frames > 0) != mpvBackward_;
     command({later ? MpvNames::Command::frameStep : MpvNames::Command::frameBackStep});
 }
 

@@ -49,6 +49,7 @@ public:
     double duration() const;
     // The current time; while a seek Reelview asked for has not landed yet, its target.
     double position() const;
+    // At the end in the direction of play (backward: at the first picture).
     bool eofReached() const;
 
     void setPaused(bool paused);
@@ -95,6 +96,18 @@ private:
     void onBackwardGivenUp();
     void readNaturalSize();
     void step(int frames);
+    // Sets libmpv's direction for a picture at seconds: backward only off the first picture.
+    // True when it turned (libmpv then queued a seek of its own to its present time).
+    bool turnFor(double seconds);
+    // After a seek landed: the turn that waited for it, and the play asked for meanwhile.
+    void finishTurn();
+    // Backward is asked for but libmpv plays forward: the picture is (or is going) off the first.
+    bool heldAtStart() const { return backward_ && !mpvBackward_; }
+    // Earlier than the second picture: a backward seek there would land on the first.
+    bool atFirstPicture(double seconds) const;
+    // libmpv's present time, whatever seek Reelview has asked for.
+    double mpvTime() const;
+    void seek(double seconds, std::initializer_list<const char *> args);
     void command(std::initializer_list<const char *> args);
     void setFlag(const char *name, bool value);
     void setDouble(const char *name, double value);
@@ -107,7 +120,11 @@ private:
     LoadState loadState_ = LoadState::Idle;
     bool fileLoaded_ = false;
     bool restarted_ = false;
+    // The direction asked for, and libmpv's play-dir (they differ only at the first picture).
     bool backward_ = false;
+    bool mpvBackward_ = false;
+    // Play was asked for while libmpv waits to turn backward.
+    bool resumeAfterTurn_ = false;
     bool backwardUnavailable_ = false;
     std::optional<double> speed_;
     // Seek target until the core has started and finished that seek.

@@ -36,6 +36,7 @@ inline constexpr const char *cache = "cache";
 inline constexpr const char *vdQueueEnable = "vd-queue-enable";
 inline constexpr const char *vdQueueMaxBytes = "vd-queue-max-bytes";
 inline constexpr const char *accessReferences = "access-references";
+inline constexpr const char *demuxerForceRetryOnEof = "demuxer-force-retry-on-eof";
 } // namespace Option
 
 // Runtime properties.
