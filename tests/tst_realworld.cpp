@@ -5,6 +5,7 @@
 #include "platform/movie/movie.h"
 #include "platform/movie/movieengine.h"
 #include "platform/movie/movieplayer.h"
+#include "platform/movie/mpvnames.h"
 #include "player/mainwindow.h"
 #include "prefs/preferencesmodule.h"
 #include "testsupport.h"
@@ -249,6 +250,27 @@ private Q_SLOTS:
         player->setRate(1.0);
         player->play();
         QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.3, 10000);
+    }
+
+    // libmpv's decoder queue holds two pictures while the movie is paused or plays forward, and
+    // opens to its default while libmpv plays backward, where it keeps the picture moving.
+    void decoderQueueFollowsTheDirection()
+    {
+        auto player = shownPlayer();
+        const auto movie = openInto(*player, mediaPath(QStringLiteral("longgop_silent.mp4")));
+        QVERIFY(movie);
+        Platform::MovieEngine &engine = movie->engine();
+        const char *samples = Platform::MpvNames::Property::vdQueueMaxSamples;
+        QCOMPARE(engine.doubleProperty(samples), 2.0);
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 2.0, 10000);
+        QCOMPARE(engine.doubleProperty(samples), 2.0);
+        player->setRate(-1.0);
+        QCOMPARE(engine.doubleProperty(samples), 50.0);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() < 1.5, 10000);
+        player->setRate(1.0);
+        QCOMPARE(engine.doubleProperty(samples), 2.0);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 2.0, 10000);
     }
 
     // A movie libmpv can't play backward (its surface connected only after the load, which costs

@@ -131,11 +131,17 @@ void MovieEngine::configure()
         // every packet the decoder asks for at the end wakes the demuxer; forward play stops
         // asking there, so it costs nothing else.
         {Opt::demuxerForceRetryOnEof, Val::yes},
-        // The queue is libmpv's frame budget ahead of the picture shown. Its default (2 s of
-        // frames, up to 512 MiB) costs 140 MB at 1080p and 480 MB at 4K for every movie; a
-        // few frames' worth keeps backward play as smooth. libmpv reads the option only when
-        // the decoder starts, so it can't be switched on just for backward play.
+        // The decoder queue lets libmpv decode on a thread of its own, ahead of the picture shown.
+        // Backward play needs it: libmpv decodes each group of pictures forward and hands it out
+        // reversed, and without the queue the next group is decoded only once the last picture of
+        // this one is shown (1080p30: 284 of 300 pictures shown in 10 s, 300 with it). Forward
+        // and paused it only holds memory: its default (50 pictures, 2 s, 512 MiB) costs 140 MB
+        // at 1080p and 480 MB at 4K and decodes 60 pictures ahead when a movie opens. libmpv
+        // reads vd-queue-enable only when the decoder starts, but the limits while it runs: the
+        // queue is held to two pictures, and opened to 50 while libmpv plays backward (turnFor).
+        // 64 MiB bounds it at 4K (5 pictures), where backward play is no smoother with more.
         {Opt::vdQueueEnable, Val::yes},
+        {Opt::vdQueueMaxSamples, Val::decoderQueueHeld},
         {Opt::vdQueueMaxBytes, "64MiB"},
     };
     const QByteArray audio = audioOutput();
@@ -324,6 +330,7 @@ void MovieEngine::onBackwardGivenUp()
         backward_ = false;
         mpvBackward_ = false;
         resumeAfterTurn_ = false;
+        mpv_set_property_string(handle_, Prop::vdQueueMaxSamples, Val::decoderQueueHeld);
         mpv_set_property_string(handle_, Prop::playDir, Val::forward);
         setFlag(Prop::pause, true);
         pendingSeek_.reset();
@@ -442,6 +449,8 @@ bool MovieEngine::turnFor(double seconds)
     if (backward && (atFirstPicture(mpvTime()) || (pendingSeek_ && atFirstPicture(*pendingSeek_))))
         return false;
     mpvBackward_ = backward;
+    // The queue's new limit is in force before libmpv's seek for the turn starts the decoder.
+    mpv_set_property_string(handle_, Prop::vdQueueMaxSamples, backward ? Val::decoderQueueBackward : Val::decoderQueueHeld);
     mpv_set_property_string(handle_, Prop::playDir, backward ? Val::backward : Val::forward);
     return true;
 }

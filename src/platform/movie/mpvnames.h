@@ -35,6 +35,7 @@ inline constexpr const char *hrSeek = "hr-seek";
 inline constexpr const char *cache = "cache";
 inline constexpr const char *vdQueueEnable = "vd-queue-enable";
 inline constexpr const char *vdQueueMaxBytes = "vd-queue-max-bytes";
+inline constexpr const char *vdQueueMaxSamples = "vd-queue-max-samples";
 inline constexpr const char *accessReferences = "access-references";
 inline constexpr const char *demuxerForceRetryOnEof = "demuxer-force-retry-on-eof";
 } // namespace Option
@@ -57,6 +58,7 @@ inline constexpr const char *trackRotation = "current-tracks/video/demux-rotatio
 // Options that also work as properties while the core runs.
 inline constexpr const char *vdQueueEnable = "vd-queue-enable";
 inline constexpr const char *videoRotate = "video-rotate";
+inline constexpr const char *vdQueueMaxSamples = "vd-queue-max-samples";
 } // namespace Property
 
 // Sub-properties of video-params: the decoder's picture with its pixel aspect applied.
@@ -87,6 +89,9 @@ inline constexpr const char *relativeExact = "relative+exact";
 inline constexpr const char *absolutePercentExact = "absolute-percent+exact";
 inline constexpr const char *black = "#000000";
 inline constexpr const char *logLevel = "warn";
+// Pictures the decoder may queue ahead: held forward and paused, libmpv's default backward.
+inline constexpr const char *decoderQueueHeld = "2";
+inline constexpr const char *decoderQueueBackward = "50";
 // The demuxers that read the one file they are given: FFmpeg's and mpv's Matroska reader.
 inline constexpr const char *lavfDemuxer = "lavf";
 inline constexpr const char *matroskaDemuxer = "mkv";
