@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "app/documentqueue.h"
 #include "app/startup.h"
+#include "platform/movie/movieengine.h"
 #include "platform/movie/videosurface.h"
 #include "platform/process/commandline.h"
 #include "platform/process/filename.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char *argv[])
 {
+    Platform::MovieEngine::limitMallocArenas();
     // Qt's own options are for this launch's application object; every other argument, and all
     // after "--", is a file name, kept as the system's bytes.
     Platform::CommandLine line = Platform::CommandLine::parse(argc, argv, Platform::currentFolder());

@@ -56,6 +56,7 @@ RecordingServices::~RecordingServices()
 
 int runWithApp(int argc, char **argv, QObject *testObject)
 {
+    Platform::MovieEngine::limitMallocArenas();
     QTemporaryDir preferences;
     Platform::setPreferencesFolderOverride(preferences.path());
     // No sound card here, and no test listens.

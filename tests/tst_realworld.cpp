@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
@@ -271,6 +272,41 @@ private Q_SLOTS:
         player->setRate(1.0);
         QCOMPARE(engine.doubleProperty(samples), 2.0);
         QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 2.0, 10000);
+    }
+
+    // One movie after another, each played a moment: what the ones before used goes back, and
+    // Reelview's memory stays near what one movie needs (the C library once kept the freed frames
+    // of every core's threads in arenas of their own, some 2 MB more with each small movie).
+    void manyMoviesOneAfterAnotherKeepMemoryBounded()
+    {
+        const auto residentMB = [] {
+            QFile status(QStringLiteral("/proc/self/status"));
+            if (!status.open(QIODevice::ReadOnly))
+                return -1.0;
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("VmRSS:"))
+                    return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+            }
+            return -1.0;
+        };
+        auto player = shownPlayer();
+        const QString files[] = {mediaPath(QStringLiteral("pattern_960x720.mp4")),
+                                 mediaPath(QStringLiteral("pattern_352x240.mp4"))};
+        double settled = 0;
+        for (int i = 1; i <= 40; ++i) {
+            const auto movie = openInto(*player, files[i % 2]);
+            QVERIFY(movie);
+            player->play();
+            QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.2, 10000);
+            if (i == 10)
+                settled = residentMB();
+        }
+        player->setMovie(nullptr);
+        // Cores end on threads of their own.
+        QTest::qWait(500);
+        const double after = residentMB();
+        QVERIFY(settled > 0);
+        QVERIFY2(after < settled + 40, qPrintable(QStringLiteral("%1 MB after 10 movies, %2 MB after 40").arg(settled).arg(after)));
     }
 
     // A movie libmpv can't play backward (its surface connected only after the load, which costs

@@ -26,6 +26,20 @@ QByteArray number(double value) { return QByteArray::number(value, 'f', 6); }
 
 } // namespace
 
+void MovieEngine::limitMallocArenas()
+{
+    // glibc gives threads that allocate at the same time arenas of their own, up to eight per
+    // core, and an arena keeps what was freed in it. Every core brings a score of new threads
+    // (demuxer, decoder and its slice threads, audio, video output); over many movies their freed
+    // frames and packets stayed spread over dozens of arenas, and neither the core's end nor
+    // malloc_trim gave them back: 120 movies alternating 1080p and a small clip took Reelview from
+    // 193 to 620 MB. Two arenas keep it near what one movie needs, and playback costs no
+    // measurable CPU more (10 s of 1080p30: 3.94 against 3.97 CPU s; 4K: 13.50 against 13.75).
+    // glibc fixes its arena limit when a second thread first allocates: hence before any thread.
+    static const bool limited = mallopt(M_ARENA_MAX, 2) == 1;
+    Q_UNUSED(limited);
+}
+
 MovieEngine::MovieEngine()
 {
     // libmpv refuses to run under a locale whose decimal point is not ".". The application sets

@@ -26,6 +26,10 @@ public:
     MovieEngine(const MovieEngine &) = delete;
     MovieEngine &operator=(const MovieEngine &) = delete;
 
+    // Bounds the memory that the threads of many cores, one after another, leave with the C
+    // library. Call first thing in main, before any thread starts; later it changes nothing.
+    static void limitMallocArenas();
+
     // libmpv's audio output for cores made from now on; empty (the default) lets libmpv choose.
     // Tests use "null" so they neither probe nor need a sound device.
     static void setAudioOutput(const QByteArray &name);
