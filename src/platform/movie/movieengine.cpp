@@ -33,8 +33,9 @@ void MovieEngine::limitMallocArenas()
     // (demuxer, decoder and its slice threads, audio, video output); over many movies their freed
     // frames and packets stayed spread over dozens of arenas, and neither the core's end nor
     // malloc_trim gave them back: 120 movies alternating 1080p and a small clip took Reelview from
-    // 193 to 620 MB. Two arenas keep it near what one movie needs, and playback costs no
-    // measurable CPU more (10 s of 1080p30: 3.94 against 3.97 CPU s; 4K: 13.50 against 13.75).
+    // 142 to 664 MB. Two arenas keep it near what one movie needs (204 MB after 120, 195 after
+    // one 1080p movie), and playback costs no measurable CPU more (10 s of 1080p30: 3.94 against
+    // 3.97 CPU s; 4K: 13.50 against 13.75, inside the noise between runs).
     // glibc fixes its arena limit when a second thread first allocates: hence before any thread.
     static const bool limited = mallopt(M_ARENA_MAX, 2) == 1;
     Q_UNUSED(limited);
@@ -148,7 +149,7 @@ void MovieEngine::configure()
         // The decoder queue lets libmpv decode on a thread of its own, ahead of the picture shown.
         // Backward play needs it: libmpv decodes each group of pictures forward and hands it out
         // reversed, and without the queue the next group is decoded only once the last picture of
-        // this one is shown (1080p30: 284 of 300 pictures shown in 10 s, 300 with it). Forward
+        // this one is shown (1080p30: 284 of 300 pictures shown in 10 s, 298 with it). Forward
         // and paused it only holds memory: its default (50 pictures, 2 s, 512 MiB) costs 140 MB
         // at 1080p and 480 MB at 4K and decodes 60 pictures ahead when a movie opens. libmpv
         // reads vd-queue-enable only when the decoder starts, but the limits while it runs: the
