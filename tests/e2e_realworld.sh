@@ -8,9 +8,10 @@ now() { date +%s%N; }
 
 # testsrc2 prints its clock in the top-left corner; full screen stretches 640x360 to 1024x768.
 # Tesseract now and then reads the decimal point as a comma; a clock it can't read is empty (the
-# callers say so) rather than ending the script unexplained.
+# callers say so) rather than ending the script unexplained. The clips here are 10 s long, so only
+# the seconds are read: a misread hour or minute digit (0 taken for 6) can't turn 0.5 s into 60 h.
 clock() { ocr "$1" 170x80+0+0 | tr -d ' ' | tr ',' '.' | { grep -o '[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\.[0-9]*' || true; } |
-    head -1 | awk -F: '{ printf "%d\n", ($1 * 3600 + $2 * 60 + $3) * 1000 }'; }
+    head -1 | awk -F: '{ printf "%d\n", $3 * 1000 }'; }
 
 # 1. Backward play of a clip without sound, one GOP long, with B-frames (ffmpeg's defaults).
 ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=640x360:rate=24:duration=10 -c:v libx264 \
