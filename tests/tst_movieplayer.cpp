@@ -624,6 +624,9 @@ private Q_SLOTS:
 
         const QStringList order{"stepBackButton", "playPauseButton", "stepForwardButton", "positionSlider",
                                 "speakerButton",  "volumeSlider"};
+        // From no focus at all: an activated window may already have handed it to the first control.
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
         for (const QString &name : order) {
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : player.get(), Qt::Key_Tab);
             QVERIFY(QApplication::focusWidget());
