@@ -22,18 +22,6 @@ start() {
     sleep 1.5
 }
 
-# ended_with_zero WHAT: waits (bounded) for reelview to end; status 0 and the seven lines.
-ended_with_zero() {
-    for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-    kill -0 $pid 2>/dev/null && fail "$1 did not end Reelview"
-    local status=0
-    wait $pid || status=$?
-    pid=
-    [ "$status" = 0 ] || fail "exit status $status after $1"
-    [ -f "$prefs" ] || fail "no preference file after $1"
-    [ "$(wc -l <"$prefs")" = 7 ] || fail "preference file has not seven lines after $1: $(cat "$prefs")"
-}
-
 start "$media/colorbars.mp4"
 shoot hidden
 bar_shown && fail "the menu bar shows with the pointer below it ($shot)"

@@ -63,13 +63,20 @@ expect_colour() {
 # ocr FILE CROP -> the text in that part of the screenshot (enlarged: small menu fonts)
 ocr() { convert "$1" -crop "$2" +repage -resize 300% "$1.ocr.png"; tesseract "$1.ocr.png" - 2>/dev/null; }
 
-# quit_and_check [SIGNAL]: ends the running reelview and checks status 0 and the seven lines.
-quit_and_check() {
-    kill -"${1:-TERM}" $pid
+# ended_with_zero WHAT: waits (bounded) for reelview to end; status 0 and the seven lines.
+ended_with_zero() {
+    for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+    kill -0 $pid 2>/dev/null && fail "$1 did not end Reelview"
     local status=0
     wait $pid || status=$?
     pid=
-    [ "$status" = 0 ] || fail "exit status $status after SIG${1:-TERM}"
-    [ -f "$prefs" ] || fail "no preference file"
-    [ "$(wc -l <"$prefs")" = 7 ] || fail "preference file has not seven lines: $(cat "$prefs")"
+    [ "$status" = 0 ] || fail "exit status $status after $1"
+    [ -f "$prefs" ] || fail "no preference file after $1"
+    [ "$(wc -l <"$prefs")" = 7 ] || fail "preference file has not seven lines after $1: $(cat "$prefs")"
+}
+
+# quit_and_check [SIGNAL]: ends the running reelview and checks status 0 and the seven lines.
+quit_and_check() {
+    kill -"${1:-TERM}" $pid
+    ended_with_zero "SIG${1:-TERM}"
 }

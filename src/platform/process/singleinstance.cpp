@@ -523,16 +523,10 @@ void SingleInstance::timedOut(quint64 id)
 
 void SingleInstance::finish(quint64 id, const QList<QByteArray> &names)
 {
-    auto found = connections_.find(id);
-    if (found == connections_.end())
-        return;
     // Off the list before the receiver runs: whatever it does, this connection is done with.
-    const Connection connection = found->second;
-    connections_.erase(found);
-    connection.notifier->setEnabled(false);
-    connection.notifier->deleteLater();
-    connection.deadline->stop();
-    connection.deadline->deleteLater();
+    const int fd = release(id);
+    if (fd < 0)
+        return;
 
     QStringList files;
     for (const QByteArray &name : names)
@@ -541,22 +535,29 @@ void SingleInstance::finish(quint64 id, const QList<QByteArray> &names)
     QByteArray reply;
     appendNumber(reply, std::uint32_t(taken));
     // Four bytes into an empty socket buffer: never short, never blocking.
-    [[maybe_unused]] const ssize_t sent = ::send(connection.fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
-    ::close(connection.fd);
+    [[maybe_unused]] const ssize_t sent = ::send(fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(fd);
 }
 
-void SingleInstance::drop(quint64 id)
+int SingleInstance::release(quint64 id)
 {
     auto found = connections_.find(id);
     if (found == connections_.end())
-        return;
+        return -1;
     const Connection connection = found->second;
     connections_.erase(found);
+    // Deleted later: this may run inside the notifier's or the timer's own signal.
     connection.notifier->setEnabled(false);
     connection.notifier->deleteLater();
     connection.deadline->stop();
     connection.deadline->deleteLater();
-    ::close(connection.fd);
+    return connection.fd;
+}
+
+void SingleInstance::drop(quint64 id)
+{
+    if (const int fd = release(id); fd >= 0)
+        ::close(fd);
 }
 
 void SingleInstance::checkSocket()

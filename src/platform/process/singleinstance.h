@@ -131,6 +131,8 @@ private:
     void read(quint64 id);
     void timedOut(quint64 id);
     void finish(quint64 id, const QList<QByteArray> &names);
+    // Takes the connection off the list and ends its notifier and deadline; its socket, or -1.
+    int release(quint64 id);
     void drop(quint64 id);
     void checkSocket();
 
