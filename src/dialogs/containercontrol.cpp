@@ -1,5 +1,9 @@
 #include "dialogs/containercontrol.h"
 
+#include "dialogs/captionfont.h"
+#include "platform/process/exception.h"
+
+#include <QCheckBox>
 #include <QResizeEvent>
 
 namespace Dialogs {
@@ -15,6 +19,22 @@ void ContainerControl::anchorToAllEdges(QWidget *child)
     const QRect g = child->geometry();
     anchors_.append({child, QMargins(g.left(), g.top(), QWidget::width() - g.x() - g.width(),
                                      QWidget::height() - g.y() - g.height())});
+}
+
+QCheckBox *ContainerControl::addFillingCheckBox(const QString &objectName, const QString &caption,
+                                                const std::function<void(QCheckBox &)> &open,
+                                                const std::function<void(QCheckBox &)> &action)
+{
+    auto *box = new QCheckBox(this);
+    box->setObjectName(objectName);
+    setCaptionFont(box);
+    box->setText(caption);
+    box->setGeometry(rect());
+    box->setChecked(false);
+    anchorToAllEdges(box);
+    Platform::runGuarded([open, box] { open(*box); });
+    connect(box, &QCheckBox::toggled, this, [action, box] { Platform::runGuarded([action, box] { action(*box); }); });
+    return box;
 }
 
 void ContainerControl::place(const QRect &geometry)

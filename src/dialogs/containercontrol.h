@@ -5,6 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
+class QCheckBox;
+
 namespace Dialogs {
 
 // An embeddable panel: a plain child widget of the window that places it. The panel itself takes
@@ -22,6 +26,13 @@ protected:
     // From now on child keeps its present distance to all four edges of the panel, so a child
     // that fills the panel keeps filling it whatever size the panel is given.
     void anchorToAllEdges(QWidget *child);
+
+    // A check box in the captions' font that fills the panel as it stands and keeps filling it.
+    // open shows the value as it stands; from then on every change of the box's state, by click,
+    // Space or code, runs action, so the box and the value it edits never disagree.
+    QCheckBox *addFillingCheckBox(const QString &objectName, const QString &caption,
+                                  const std::function<void(QCheckBox &)> &open,
+                                  const std::function<void(QCheckBox &)> &action);
 
     void resizeEvent(QResizeEvent *event) override;
 
