@@ -41,7 +41,7 @@ QString dataFolder()
         if (QFileInfo(beside).isDir())
             return QDir::cleanPath(beside);
     }
-    return QStringLiteral(REELVIEW_BUILD_DATA_FOLDER);
+    return {};
 }
 
 void setDataFolderOverride(const QString &folder)

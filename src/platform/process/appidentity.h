@@ -14,7 +14,9 @@ QString versionText();
 // The maker's web-site host: Help pages, the About window's address line, the update request.
 QString webHost();
 // Where Reelview's data (translations, pictures) lives: <prefix>/share/reelview when installed,
-// the build tree's share/reelview when run from there.
+// the build tree's share/reelview when run from there (the tests' programs, one folder down, find
+// it as an installed program does). Empty when neither is there: Reelview then runs without its
+// pictures and translations rather than reading a folder of another build or machine.
 QString dataFolder();
 // Tests point the data folder elsewhere; an empty text restores the real one.
 void setDataFolderOverride(const QString &folder);

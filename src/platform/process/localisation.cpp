@@ -22,7 +22,10 @@ bool installTranslations(const QLocale &locale, const QString &folder)
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return false;
-    const QString directory = folder.isEmpty() ? dataFolder() + QStringLiteral("/translations") : folder;
+    const QString data = dataFolder();
+    if (folder.isEmpty() && data.isEmpty())
+        return false;
+    const QString directory = folder.isEmpty() ? data + QStringLiteral("/translations") : folder;
     auto *translator = new QTranslator(app);
     if (!translator->load(locale, QStringLiteral("reelview"), QStringLiteral("_"), directory)) {
         delete translator;

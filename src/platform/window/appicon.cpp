@@ -12,7 +12,10 @@ QIcon applicationIcon()
 {
     static const QString name = QStringLiteral("reelview");
     QIcon icon;
-    const QDir hicolor(dataFolder() + QStringLiteral("/../icons/hicolor"));
+    const QString data = dataFolder();
+    if (data.isEmpty())
+        return QIcon::fromTheme(name);
+    const QDir hicolor(data + QStringLiteral("/../icons/hicolor"));
     static const QRegularExpression sizeFolder(QStringLiteral("^(\\d+)x\\1$"));
     const QStringList folders = hicolor.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &folder : folders) {
