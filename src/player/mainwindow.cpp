@@ -14,6 +14,7 @@
 #include "platform/window/timer.h"
 #include "player/filetypes.h"
 #include "player/layout.h"
+#include "prefs/displaymode.h"
 #include "prefs/preferencesmodule.h"
 
 #include <QCoreApplication>
@@ -292,11 +293,11 @@ void MainWindow::runWaiting()
 void MainWindow::applyDisplayMode()
 {
     switch (PreferencesModule::display_) {
-    case 0: // fullScreenWithoutProportions
+    case DisplayMode::fullScreenWithoutProportions:
         setFullScreen(true);
         fitPlayerToWindow();
         break;
-    case 1: // fullScreenWithProportions
+    case DisplayMode::fullScreenWithProportions:
         setFullScreen(true);
         mainMoviePlayer_->setLeft(0);
         mainMoviePlayer_->setWidth(Layout::boundedSize(Width()));
@@ -304,7 +305,7 @@ void MainWindow::applyDisplayMode()
             mainMoviePlayer_->width(), mainMoviePlayer_->height(), baseMovieWidth(), baseMovieHeight())));
         mainMoviePlayer_->setTop(Layout::centredOrigin(mainScreenHeight(), mainMoviePlayer_->height()));
         break;
-    case 2: // windowWithProportions
+    case DisplayMode::windowWithProportions:
         showInWindowAtNaturalSize();
         fitPlayerToWindow();
         break;

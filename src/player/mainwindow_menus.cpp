@@ -14,7 +14,7 @@ void MainWindow::Event_EnableMenuItems()
     Platform::MoviePlayer *player = MainMoviePlayer();
     if (!player)
         throw Platform::NilObjectException();
-    if (player->controller() == 0) {
+    if (player->controller() == Platform::ControllerKind::none) {
         QAction *item = MovieShowHideController();
         item->setText(MenuModule::MovieShowControllerText());
     } else {

@@ -99,7 +99,8 @@ bool MainWindow::VolumeMute_Action()
 bool MainWindow::MovieShowHideController_Action()
 {
     Platform::MoviePlayer *player = MainMoviePlayer();
-    player->setController(player->controller() == 0 ? 2 : 0);
+    player->setController(player->controller() == Platform::ControllerKind::none ? Platform::ControllerKind::bar
+                                                                                  : Platform::ControllerKind::none);
     // Assigned again so the player shows its movie with the new controller setting.
     player->setMovie(player->movie());
     // The window's background is erased before its children paint again.

@@ -3,6 +3,7 @@
 #include "platform/process/appidentity.h"
 #include "platform/process/usermessage.h"
 #include "prefs/commonpreferencesmodule.h"
+#include "prefs/displaymode.h"
 #include "prefs/prefslog.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@
 
 namespace PreferencesModule {
 
-std::int32_t display_ = 0;
+std::int32_t display_ = DisplayMode::fullScreenWithoutProportions;
 bool automaticPlay_ = true;
 std::int32_t preferencesWindowLeft_ = -1;
 std::int32_t preferencesWindowTop_ = -1;
@@ -40,7 +41,7 @@ struct StoredValue {
 const StoredValue storedValues[] = {
     {"PREFERENCESWINDOWLEFT", &preferencesWindowLeft_, std::int32_t(-1)},
     {"PREFERENCESWINDOWTOP", &preferencesWindowTop_, std::int32_t(-1)},
-    {"DISPLAY", &display_, std::int32_t(0)},
+    {"DISPLAY", &display_, DisplayMode::fullScreenWithoutProportions},
     {"AUTOMATICPLAY", &automaticPlay_, true},
     {"CHECKFORUPDATE", &checkForUpdate_, false},
 };

@@ -8,6 +8,7 @@
 // once at quit. Read and assigned directly by their users; UI thread only.
 namespace PreferencesModule {
 
+// One of DisplayMode's values (prefs/displaymode.h), or any other integer as it was read.
 extern std::int32_t display_;
 extern bool automaticPlay_;
 extern std::int32_t preferencesWindowLeft_;

@@ -33,7 +33,7 @@ struct MoviePlayer::Private {
     ControllerBar *bar = nullptr;
     double rate = 1.0;
     int volume = fullVolume;
-    int controller = 0;
+    int controller = ControllerKind::none;
     bool playing = false;
     std::vector<QMetaObject::Connection> movieConnections;
 };
@@ -210,8 +210,9 @@ void MoviePlayer::applyPause()
 void MoviePlayer::applyController()
 {
     placeChildren();
-    d->bar->setVisible(d->controller != 0);
-    if (d->controller != 0) {
+    const bool shown = d->controller != ControllerKind::none;
+    d->bar->setVisible(shown);
+    if (shown) {
         d->bar->raise();
         d->bar->refresh();
     }

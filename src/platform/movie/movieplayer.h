@@ -8,6 +8,14 @@
 
 namespace Platform {
 
+// The kinds of controller the player shows with its movie: its Controller property. Kept as the
+// plain integer it was given; the commands switch between these two, and any other value shows
+// the bar as well.
+namespace ControllerKind {
+inline constexpr int none = 0;
+inline constexpr int bar = 2;
+} // namespace ControllerKind
+
 // The movie-player control: shows the movie it holds, plays it, keeps Rate, Volume and Controller
 // as stored values that drive libmpv and read back exactly what they were given.
 class MoviePlayer : public QWidget {
@@ -35,7 +43,7 @@ public:
     // 0 silent .. 256 full.
     int volume() const;
     void setVolume(int volume);
-    // 0 no controller bar, 2 the controller bar.
+    // A ControllerKind: none, or the controller bar over the bottom of the picture.
     int controller() const;
     void setController(int controller);
 
