@@ -41,3 +41,23 @@ if(REELVIEW_TS_FILES)
         OUTPUT_DIR ${PROJECT_BINARY_DIR}/share/reelview/translations
         TS_FILES ${REELVIEW_TS_FILES})
 endif()
+
+# The template catalogue for translators: every text's id with its English source, written by
+# lupdate to <build>/reelview_template.ts (`cmake --build build --target translations_template`).
+# A translator copies it to resources/translations/reelview_<language>.ts and fills it in; lupdate
+# run on that file later adds the texts that came since.
+if(TARGET Qt6::lupdate)
+    set(REELVIEW_LUPDATE $<TARGET_FILE:Qt6::lupdate>)
+else()
+    find_program(REELVIEW_LUPDATE_PROGRAM NAMES lupdate-qt6 lupdate
+                 HINTS /usr/lib/qt6/bin /usr/lib/x86_64-linux-gnu/qt6/bin)
+    set(REELVIEW_LUPDATE ${REELVIEW_LUPDATE_PROGRAM})
+endif()
+if(REELVIEW_LUPDATE AND NOT TARGET translations_template)
+    add_custom_target(translations_template
+        COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src -DLUPDATE=${REELVIEW_LUPDATE}
+                -DTEMPLATE=${PROJECT_BINARY_DIR}/reelview_template.ts
+                -P ${PROJECT_SOURCE_DIR}/cmake/check_captions.cmake
+        COMMENT "Writing the template catalogue ${PROJECT_BINARY_DIR}/reelview_template.ts"
+        VERBATIM)
+endif()

@@ -16,3 +16,10 @@ if(REELVIEW_LRELEASE)
 else()
     message(WARNING "lrelease not found: tst_menu_translation is not built")
 endif()
+
+# Every localisable text reaches the translators' template with its English source, and the
+# source a translator reads is the default the program shows.
+add_test(NAME translations_template
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src -DLUPDATE=${REELVIEW_LUPDATE}
+                 -DTEMPLATE=${CMAKE_CURRENT_BINARY_DIR}/reelview_template.ts
+                 -P ${PROJECT_SOURCE_DIR}/cmake/check_captions.cmake)

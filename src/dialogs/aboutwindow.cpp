@@ -58,7 +58,9 @@ QImage AboutWindow::AboutWindowMetalPicture()
 
 QString AboutWindow::DevelopedLabelText()
 {
-    return Platform::localizedText("AboutWindow.DevelopedLabelText", QStringLiteral("Developed by \"Quillmere Software\""));
+    //% "Developed by \"Quillmere Software\""
+    return Platform::localizedText(QT_TRID_NOOP("AboutWindow.DevelopedLabelText"),
+                                   QStringLiteral("Developed by \"Quillmere Software\""));
 }
 
 AboutWindow::AboutWindow()

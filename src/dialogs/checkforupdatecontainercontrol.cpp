@@ -35,6 +35,7 @@ void CheckForUpdateContainerControl::CheckCheckBox_Action(QCheckBox &box)
 
 QString CheckForUpdateContainerControl::CheckCheckBoxCaption()
 {
-    return Platform::localizedText("CheckForUpdateContainerControl.CheckCheckBoxCaption",
+    //% "Automatically check for update at launch."
+    return Platform::localizedText(QT_TRID_NOOP("CheckForUpdateContainerControl.CheckCheckBoxCaption"),
                                    QStringLiteral("Automatically check for update at launch."));
 }

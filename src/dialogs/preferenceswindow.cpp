@@ -244,38 +244,48 @@ void PreferencesWindow::keyPressEvent(QKeyEvent *event)
 
 QString PreferencesWindow::PreferencesWindowTitle()
 {
-    return Platform::localizedText("PreferencesWindow.PreferencesWindowTitle", QStringLiteral("Preferences"));
+    //% "Preferences"
+    return Platform::localizedText(QT_TRID_NOOP("PreferencesWindow.PreferencesWindowTitle"),
+                                   QStringLiteral("Preferences"));
 }
 
 QString PreferencesWindow::OpenGroupBoxCaption()
 {
-    return Platform::localizedText("PreferencesWindow.OpenGroupBoxCaption", QStringLiteral("At movie opening"));
+    //% "At movie opening"
+    return Platform::localizedText(QT_TRID_NOOP("PreferencesWindow.OpenGroupBoxCaption"),
+                                   QStringLiteral("At movie opening"));
 }
 
 QString PreferencesWindow::DisplayRadioButton0Caption()
 {
-    return Platform::localizedText("PreferencesWindow.DisplayRadioButton0Caption",
+    //% "Full screen without proportions."
+    return Platform::localizedText(QT_TRID_NOOP("PreferencesWindow.DisplayRadioButton0Caption"),
                                    QStringLiteral("Full screen without proportions."));
 }
 
 QString PreferencesWindow::DisplayRadioButton1Caption()
 {
-    return Platform::localizedText("PreferencesWindow.DisplayRadioButton1Caption",
+    //% "Full screen with proportions."
+    return Platform::localizedText(QT_TRID_NOOP("PreferencesWindow.DisplayRadioButton1Caption"),
                                    QStringLiteral("Full screen with proportions."));
 }
 
 QString PreferencesWindow::DisplayRadioButton2caption()
 {
-    return Platform::localizedText("PreferencesWindow.DisplayRadioButton2caption",
+    //% "Window with proportions."
+    return Platform::localizedText(QT_TRID_NOOP("PreferencesWindow.DisplayRadioButton2caption"),
                                    QStringLiteral("Window with proportions."));
 }
 
 QString PreferencesWindow::OKPushButtonCaption()
 {
-    return Platform::localizedText("PreferencesWindow.OKPushButtonCaption", QStringLiteral("OK"));
+    //% "OK"
+    return Platform::localizedText(QT_TRID_NOOP("PreferencesWindow.OKPushButtonCaption"), QStringLiteral("OK"));
 }
 
 QString PreferencesWindow::AutomaticPlayCheckBoxCaption()
 {
-    return Platform::localizedText("PreferencesWindow.AutomaticPlayCheckBoxCaption", QStringLiteral("Play automatically."));
+    //% "Play automatically."
+    return Platform::localizedText(QT_TRID_NOOP("PreferencesWindow.AutomaticPlayCheckBoxCaption"),
+                                   QStringLiteral("Play automatically."));
 }

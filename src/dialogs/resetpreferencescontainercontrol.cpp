@@ -35,6 +35,7 @@ void ResetPreferencesContainerControl::ResetCheckBox_Open(QCheckBox &box)
 
 QString ResetPreferencesContainerControl::ResetCheckBoxCaption()
 {
-    return Platform::localizedText("ResetPreferencesContainerControl.ResetCheckBoxCaption",
+    //% "Reset the preferences at next launch."
+    return Platform::localizedText(QT_TRID_NOOP("ResetPreferencesContainerControl.ResetCheckBoxCaption"),
                                    QStringLiteral("Reset the preferences at next launch."));
 }

@@ -8,72 +8,90 @@ namespace CommonMenuModule {
 
 QString AppleAboutText()
 {
-    return Platform::localizedText("CommonMenuModule.AppleAboutText", QStringLiteral("About..."));
+    //% "About..."
+    return Platform::localizedText(QT_TRID_NOOP("CommonMenuModule.AppleAboutText"), QStringLiteral("About..."));
 }
 
 QString ApplePreferencesText()
 {
-    return Platform::localizedText("CommonMenuModule.ApplePreferencesText", QStringLiteral("Preferences..."));
+    //% "Preferences..."
+    return Platform::localizedText(QT_TRID_NOOP("CommonMenuModule.ApplePreferencesText"),
+                                   QStringLiteral("Preferences..."));
 }
 
 QString AppleQuitText()
 {
-    return Platform::localizedText("CommonMenuModule.AppleQuitText", QStringLiteral("Quit"));
+    //% "Quit"
+    return Platform::localizedText(QT_TRID_NOOP("CommonMenuModule.AppleQuitText"), QStringLiteral("Quit"));
 }
 
 QString EditText()
 {
-    return Platform::localizedText("CommonMenuModule.EditText", QStringLiteral("Edit"));
+    //% "Edit"
+    return Platform::localizedText(QT_TRID_NOOP("CommonMenuModule.EditText"), QStringLiteral("Edit"));
 }
 
 QString EditCutText()
 {
-    return Platform::localizedText("CommonMenuModule.EditCutText", QStringLiteral("Cut"));
+    //% "Cut"
+    return Platform::localizedText(QT_TRID_NOOP("CommonMenuModule.EditCutText"), QStringLiteral("Cut"));
 }
 
 QString EditCopyText()
 {
-    return Platform::localizedText("CommonMenuModule.EditCopyText", QStringLiteral("Copy"));
+    //% "Copy"
+    return Platform::localizedText(QT_TRID_NOOP("CommonMenuModule.EditCopyText"), QStringLiteral("Copy"));
 }
 
 QString EditPasteText()
 {
-    return Platform::localizedText("CommonMenuModule.EditPasteText", QStringLiteral("Paste"));
+    //% "Paste"
+    return Platform::localizedText(QT_TRID_NOOP("CommonMenuModule.EditPasteText"), QStringLiteral("Paste"));
 }
 
 QString EditClearText()
 {
-    return Platform::localizedText("CommonMenuModule.EditClearText", QStringLiteral("Clear"));
+    //% "Clear"
+    return Platform::localizedText(QT_TRID_NOOP("CommonMenuModule.EditClearText"), QStringLiteral("Clear"));
 }
 
 QString EditSelectAllText()
 {
-    return Platform::localizedText("CommonMenuModule.EditSelectAllText", QStringLiteral("Select all"));
+    //% "Select all"
+    return Platform::localizedText(QT_TRID_NOOP("CommonMenuModule.EditSelectAllText"), QStringLiteral("Select all"));
 }
 
 QString HelpText()
 {
-    return Platform::localizedText("CommonMenuModule.HelpText", QStringLiteral("Help"));
+    //% "Help"
+    return Platform::localizedText(QT_TRID_NOOP("CommonMenuModule.HelpText"), QStringLiteral("Help"));
 }
 
 QString HelpWebsiteText()
 {
-    return Platform::localizedText("CommonMenuModule.HelpWebsiteText", QStringLiteral("Go to the website..."));
+    //% "Go to the website..."
+    return Platform::localizedText(QT_TRID_NOOP("CommonMenuModule.HelpWebsiteText"),
+                                   QStringLiteral("Go to the website..."));
 }
 
 QString HelpContactText()
 {
-    return Platform::localizedText("CommonMenuModule.HelpContactText", QStringLiteral("Contact us..."));
+    //% "Contact us..."
+    return Platform::localizedText(QT_TRID_NOOP("CommonMenuModule.HelpContactText"), QStringLiteral("Contact us..."));
 }
 
 QString HelpDocumentationText()
 {
-    return Platform::localizedText("CommonMenuModule.HelpDocumentationText", QStringLiteral("Read the documentation..."));
+    //% "Read the documentation..."
+    return Platform::localizedText(QT_TRID_NOOP("CommonMenuModule.HelpDocumentationText"),
+                                   QStringLiteral("Read the documentation..."));
 }
 
 QString HelpTranslateText()
 {
-    return Platform::localizedText("CommonMenuModule.HelpTranslateText", QStringLiteral("Translate into another language..."));
+    //% "Translate into another language..."
+    return Platform::localizedText(QT_TRID_NOOP("CommonMenuModule.HelpTranslateText"),
+                                   QStringLiteral("Translate into another language..."));
 }
 
 } // namespace CommonMenuModule

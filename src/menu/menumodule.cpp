@@ -8,147 +8,183 @@ namespace MenuModule {
 
 QString FileText()
 {
-    return Platform::localizedText("MenuModule.FileText", QStringLiteral("File"));
+    //% "File"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.FileText"), QStringLiteral("File"));
 }
 
 QString FileOpenText()
 {
-    return Platform::localizedText("MenuModule.FileOpenText", QStringLiteral("Open movie..."));
+    //% "Open movie..."
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.FileOpenText"), QStringLiteral("Open movie..."));
 }
 
 QString MovieMenuText()
 {
-    return Platform::localizedText("MenuModule.MovieMenuText", QStringLiteral("Movie"));
+    //% "Movie"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.MovieMenuText"), QStringLiteral("Movie"));
 }
 
 QString MoviePlayText()
 {
-    return Platform::localizedText("MenuModule.MoviePlayText", QStringLiteral("Play"));
+    //% "Play"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.MoviePlayText"), QStringLiteral("Play"));
 }
 
 QString MovieStopText()
 {
-    return Platform::localizedText("MenuModule.MovieStopText", QStringLiteral("Stop"));
+    //% "Stop"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.MovieStopText"), QStringLiteral("Stop"));
 }
 
 QString MovieReverseText()
 {
-    return Platform::localizedText("MenuModule.MovieReverseText", QStringLiteral("Reverse"));
+    //% "Reverse"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.MovieReverseText"), QStringLiteral("Reverse"));
 }
 
 QString MovieBeginningText()
 {
-    return Platform::localizedText("MenuModule.MovieBeginningText", QStringLiteral("Go to beginning"));
+    //% "Go to beginning"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.MovieBeginningText"), QStringLiteral("Go to beginning"));
 }
 
 QString MovieEndText()
 {
-    return Platform::localizedText("MenuModule.MovieEndText", QStringLiteral("Go to end"));
+    //% "Go to end"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.MovieEndText"), QStringLiteral("Go to end"));
 }
 
 QString MovieIncreaseRateText()
 {
-    return Platform::localizedText("MenuModule.MovieIncreaseRateText", QStringLiteral("Increase rate"));
+    //% "Increase rate"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.MovieIncreaseRateText"), QStringLiteral("Increase rate"));
 }
 
 QString MovieDecreaseRateText()
 {
-    return Platform::localizedText("MenuModule.MovieDecreaseRateText", QStringLiteral("Decrease rate"));
+    //% "Decrease rate"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.MovieDecreaseRateText"), QStringLiteral("Decrease rate"));
 }
 
 QString MovieResetRateText()
 {
-    return Platform::localizedText("MenuModule.MovieResetRateText", QStringLiteral("Reset rate"));
+    //% "Reset rate"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.MovieResetRateText"), QStringLiteral("Reset rate"));
 }
 
 QString MovieHideControllerText()
 {
-    return Platform::localizedText("MenuModule.MovieHideControllerText", QStringLiteral("Hide controller"));
+    //% "Hide controller"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.MovieHideControllerText"),
+                                   QStringLiteral("Hide controller"));
 }
 
 QString MovieShowControllerText()
 {
-    return Platform::localizedText("MenuModule.MovieShowControllerText", QStringLiteral("Show controller"));
+    //% "Show controller"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.MovieShowControllerText"),
+                                   QStringLiteral("Show controller"));
 }
 
 QString SizeText()
 {
-    return Platform::localizedText("MenuModule.SizeText", QStringLiteral("Size"));
+    //% "Size"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.SizeText"), QStringLiteral("Size"));
 }
 
 QString SizeWindowText()
 {
-    return Platform::localizedText("MenuModule.SizeWindowText", QStringLiteral("Display in a window"));
+    //% "Display in a window"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.SizeWindowText"), QStringLiteral("Display in a window"));
 }
 
 QString SizeFullScreenText()
 {
-    return Platform::localizedText("MenuModule.SizeFullScreenText", QStringLiteral("Display full screen"));
+    //% "Display full screen"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.SizeFullScreenText"),
+                                   QStringLiteral("Display full screen"));
 }
 
 QString SizeRestoreSizeText()
 {
-    return Platform::localizedText("MenuModule.SizeRestoreSizeText", QStringLiteral("Restore original size"));
+    //% "Restore original size"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.SizeRestoreSizeText"),
+                                   QStringLiteral("Restore original size"));
 }
 
 QString SizeEnlargeText()
 {
-    return Platform::localizedText("MenuModule.SizeEnlargeText", QStringLiteral("Enlarge"));
+    //% "Enlarge"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.SizeEnlargeText"), QStringLiteral("Enlarge"));
 }
 
 QString SizeReduceText()
 {
-    return Platform::localizedText("MenuModule.SizeReduceText", QStringLiteral("Reduce"));
+    //% "Reduce"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.SizeReduceText"), QStringLiteral("Reduce"));
 }
 
 QString SizeIncreaseWidthText()
 {
-    return Platform::localizedText("MenuModule.SizeIncreaseWidthText", QStringLiteral("Increase width"));
+    //% "Increase width"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.SizeIncreaseWidthText"), QStringLiteral("Increase width"));
 }
 
 QString SizeDecreaseWidthText()
 {
-    return Platform::localizedText("MenuModule.SizeDecreaseWidthText", QStringLiteral("Decrease width"));
+    //% "Decrease width"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.SizeDecreaseWidthText"), QStringLiteral("Decrease width"));
 }
 
 QString SizeIncreaseHeightText()
 {
-    return Platform::localizedText("MenuModule.SizeIncreaseHeightText", QStringLiteral("Increase height"));
+    //% "Increase height"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.SizeIncreaseHeightText"),
+                                   QStringLiteral("Increase height"));
 }
 
 QString SizeDecreaseHeightText()
 {
-    return Platform::localizedText("MenuModule.SizeDecreaseHeightText", QStringLiteral("Decrease height"));
+    //% "Decrease height"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.SizeDecreaseHeightText"),
+                                   QStringLiteral("Decrease height"));
 }
 
 QString SizeRestoreProportionsText()
 {
-    return Platform::localizedText("MenuModule.SizeRestoreProportionsText", QStringLiteral("Restore proportions"));
+    //% "Restore proportions"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.SizeRestoreProportionsText"),
+                                   QStringLiteral("Restore proportions"));
 }
 
 QString VolumeMenuText()
 {
-    return Platform::localizedText("MenuModule.VolumeMenuText", QStringLiteral("Volume"));
+    //% "Volume"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.VolumeMenuText"), QStringLiteral("Volume"));
 }
 
 QString VolumeMaximumText()
 {
-    return Platform::localizedText("MenuModule.VolumeMaximumText", QStringLiteral("Maximum"));
+    //% "Maximum"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.VolumeMaximumText"), QStringLiteral("Maximum"));
 }
 
 QString VolumeIncreaseText()
 {
-    return Platform::localizedText("MenuModule.VolumeIncreaseText", QStringLiteral("Increase"));
+    //% "Increase"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.VolumeIncreaseText"), QStringLiteral("Increase"));
 }
 
 QString VolumeDecreaseText()
 {
-    return Platform::localizedText("MenuModule.VolumeDecreaseText", QStringLiteral("Decrease"));
+    //% "Decrease"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.VolumeDecreaseText"), QStringLiteral("Decrease"));
 }
 
 QString VolumeMuteText()
 {
-    return Platform::localizedText("MenuModule.VolumeMuteText", QStringLiteral("Mute"));
+    //% "Mute"
+    return Platform::localizedText(QT_TRID_NOOP("MenuModule.VolumeMuteText"), QStringLiteral("Mute"));
 }
 
 } // namespace MenuModule

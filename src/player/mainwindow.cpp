@@ -187,12 +187,15 @@ void MainWindow::SecondTimer_Action(Platform::Timer &)
 
 QString MainWindow::FileNotExistMessage()
 {
-    return Platform::localizedText("MainWindow.FileNotExistMessage", QStringLiteral("The file does not exist."));
+    //% "The file does not exist."
+    return Platform::localizedText(QT_TRID_NOOP("MainWindow.FileNotExistMessage"),
+                                   QStringLiteral("The file does not exist."));
 }
 
 QString MainWindow::FileNotOpenedMessage()
 {
-    return Platform::localizedText("MainWindow.FileNotOpenedMessage",
+    //% "The file \"%FILENAME%\" could not be opened as a movie."
+    return Platform::localizedText(QT_TRID_NOOP("MainWindow.FileNotOpenedMessage"),
                                    QStringLiteral("The file \"%FILENAME%\" could not be opened as a movie."));
 }
 

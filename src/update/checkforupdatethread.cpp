@@ -54,7 +54,11 @@ void CheckForUpdateThread::Event_Run() const
 
 QString CheckForUpdateThread::NewVersionAvailableMessage()
 {
-    return Platform::localizedText("CheckForUpdateThread.NewVersionAvailableMessage",
+    //% "Update notification\r"
+    //% "\r"
+    //% "A new version of %APPLICATIONNAME% is available online.\r"
+    //% "You can download it right now from our website."
+    return Platform::localizedText(QT_TRID_NOOP("CheckForUpdateThread.NewVersionAvailableMessage"),
                                    QStringLiteral("Update notification\r"
                                                   "\r"
                                                   "A new version of %APPLICATIONNAME% is available online.\r"

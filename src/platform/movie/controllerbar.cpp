@@ -23,12 +23,41 @@ namespace Platform {
 namespace {
 
 // The bar's tool tips, looked up like every other text of Reelview: by their full name.
-QString StepBackText() { return localizedText("ControllerBar.StepBackText", QStringLiteral("Step back")); }
-QString StepForwardText() { return localizedText("ControllerBar.StepForwardText", QStringLiteral("Step forward")); }
-QString PlayText() { return localizedText("ControllerBar.PlayText", QStringLiteral("Play")); }
-QString PauseText() { return localizedText("ControllerBar.PauseText", QStringLiteral("Pause")); }
-QString MuteText() { return localizedText("ControllerBar.MuteText", QStringLiteral("Mute")); }
-QString SoundOnText() { return localizedText("ControllerBar.SoundOnText", QStringLiteral("Sound on")); }
+QString StepBackText()
+{
+    //% "Step back"
+    return localizedText(QT_TRID_NOOP("ControllerBar.StepBackText"), QStringLiteral("Step back"));
+}
+
+QString StepForwardText()
+{
+    //% "Step forward"
+    return localizedText(QT_TRID_NOOP("ControllerBar.StepForwardText"), QStringLiteral("Step forward"));
+}
+
+QString PlayText()
+{
+    //% "Play"
+    return localizedText(QT_TRID_NOOP("ControllerBar.PlayText"), QStringLiteral("Play"));
+}
+
+QString PauseText()
+{
+    //% "Pause"
+    return localizedText(QT_TRID_NOOP("ControllerBar.PauseText"), QStringLiteral("Pause"));
+}
+
+QString MuteText()
+{
+    //% "Mute"
+    return localizedText(QT_TRID_NOOP("ControllerBar.MuteText"), QStringLiteral("Mute"));
+}
+
+QString SoundOnText()
+{
+    //% "Sound on"
+    return localizedText(QT_TRID_NOOP("ControllerBar.SoundOnText"), QStringLiteral("Sound on"));
+}
 
 enum class Glyph { Play, Pause, StepBack, StepForward, Speaker, SpeakerMuted };
 

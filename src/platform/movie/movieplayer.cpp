@@ -82,7 +82,8 @@ void MoviePlayer::showEngine(const std::shared_ptr<MovieEngine> &engine)
 
 QString MoviePlayer::BackwardUnavailableMessage()
 {
-    return localizedText("MoviePlayer.BackwardUnavailableMessage",
+    //% "This movie cannot be played backward."
+    return localizedText(QT_TRID_NOOP("MoviePlayer.BackwardUnavailableMessage"),
                          QStringLiteral("This movie cannot be played backward."));
 }
 
