@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +22,8 @@
 #include <sys/xattr.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <pwd.h>
 #include <limits>
 #include <memory>
 
@@ -86,6 +89,8 @@ private Q_SLOTS:
     void linkToAMissingFileCreatesIt();
     void whatIsNoRegularFileIsLeftAlone_data();
     void whatIsNoRegularFileIsLeftAlone();
+    void linksOfOtherUsers_data();
+    void linksOfOtherUsers();
     void preferenceFileNames_data();
     void preferenceFileNames();
 
@@ -508,6 +513,117 @@ void TestPreferencesStore::whatIsNoRegularFileIsLeftAlone()
     QCOMPARE(strayFiles(), QStringList());
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral(".")),
              QStringList());
+}
+
+void TestPreferencesStore::linksOfOtherUsers_data()
+{
+    // The preferences folder: the test's own folder, or reached through a link in a folder that
+    // everyone may write to (sticky, as /tmp), or through a link in a folder of the link's owner.
+    QTest::addColumn<QString>("folder");
+    // From the file's place to the file: whose each link is, in order ("own", "stranger's").
+    QTest::addColumn<QStringList>("links");
+    // What the last link (or the file's place) leads to: "own" file, "stranger's" file, "missing".
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("written");
+
+    const QStringList none;
+    QTest::newRow("a stranger's link to the user's file") << "plain" << QStringList{"stranger's"} << "own" << false;
+    QTest::newRow("the user's link to a stranger's file") << "plain" << QStringList{"own"} << "stranger's" << false;
+    QTest::newRow("a stranger's link to a stranger's file") << "plain" << QStringList{"stranger's"} << "stranger's" << false;
+    QTest::newRow("a stranger's link to no file yet") << "plain" << QStringList{"stranger's"} << "missing" << false;
+    QTest::newRow("the user's link through a stranger's link") << "plain" << QStringList{"own", "stranger's"} << "own" << false;
+    QTest::newRow("a stranger's file in the file's place") << "plain" << none << "stranger's" << false;
+    QTest::newRow("the folder is a stranger's link in a shared folder") << "stranger's link, shared" << none << "own" << false;
+    QTest::newRow("the user's links to the user's file") << "plain" << QStringList{"own", "own"} << "own" << true;
+    QTest::newRow("the user's link to no file yet") << "plain" << QStringList{"own"} << "missing" << true;
+    QTest::newRow("the folder is the user's link in a shared folder") << "own link, shared" << none << "own" << true;
+    // As /home may be a link of the system's to /var/home: its owner owns the folder it lies in.
+    QTest::newRow("the folder is a link its folder's owner made") << "stranger's link, own folder" << none << "own" << true;
+}
+
+// The reported case: with the preference file (or its folder) a link that another user made in a
+// shared folder, a save as root replaced the link's target, another user's file or /etc/passwd.
+// A save goes through a link only where the link is the user's own, and replaces only the user's
+// own file; a folder on the way is followed as the kernel's protected-symlinks rule allows.
+// Whatever isn't written stays exactly as it was, and the save says so.
+void TestPreferencesStore::linksOfOtherUsers()
+{
+    QFETCH(QString, folder);
+    QFETCH(QStringList, links);
+    QFETCH(QString, target);
+    QFETCH(bool, written);
+    if (::geteuid() != 0)
+        QSKIP("files of another user need root");
+    const passwd *nobody = ::getpwnam("nobody");
+    QVERIFY(nobody);
+    const uid_t stranger = nobody->pw_uid;
+    const auto ownedBy = [](const QString &path, uid_t uid) {
+        return ::lchown(QFile::encodeName(path).constData(), uid, gid_t(-1)) == 0;
+    };
+    const auto ownerOf = [](const QString &path) {
+        struct stat st = {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_uid : uid_t(-2);
+    };
+
+    // The folder the save uses.
+    QString prefs = dir_->path();
+    if (folder != u"plain") {
+        const QString shared = dir_->filePath(QStringLiteral("shared"));
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("shared")));
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("config")));
+        if (folder.endsWith(u"shared"))
+            QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        else
+            QVERIFY(ownedBy(shared, stranger));
+        prefs = shared + QStringLiteral("/link");
+        QVERIFY(QFile::link(dir_->filePath(QStringLiteral("config")), prefs));
+        QVERIFY(ownedBy(prefs, folder.startsWith(u"own") ? ::geteuid() : stranger));
+        Platform::setPreferencesFolderOverride(prefs);
+    }
+    const QString place = QDir(prefs).filePath(Platform::applicationName());
+
+    // The file, and the links that lead to it from the file's place.
+    QTemporaryDir elsewhere;
+    const QByteArray mine = "DISPLAY = 1\n";
+    const QString file = links.isEmpty() ? place : elsewhere.filePath(QStringLiteral("file"));
+    if (target != u"missing") {
+        QVERIFY(writeAll(file, mine));
+        QVERIFY(ownedBy(file, target == u"own" ? ::geteuid() : stranger));
+    }
+    QString next = file;
+    for (qsizetype i = links.size() - 1; i >= 0; --i) {
+        const QString link = i == 0 ? place : elsewhere.filePath(QStringLiteral("link%1").arg(i));
+        QVERIFY(QFile::link(next, link));
+        QVERIFY(ownedBy(link, links.at(i) == u"own" ? ::geteuid() : stranger));
+        next = link;
+    }
+    const uid_t fileOwner = ownerOf(file);
+    PreferencesModule::display_ = 2;
+
+    PreferencesModule::savePreferences();
+
+    Platform::setPreferencesFolderOverride(dir_->path());
+    if (written) {
+        QCOMPARE(recorder_.messages, QStringList());
+        QCOMPARE(readAll(file), header() + body(0, 0, 2, "False", "False"));
+        QCOMPARE(ownerOf(file), ::geteuid());
+    } else {
+        QCOMPARE(recorder_.messages, QStringList{fileNotCreated});
+        QCOMPARE(QFileInfo::exists(file), target != u"missing");
+        QCOMPARE(readAll(file), target == u"missing" ? QByteArray() : mine);
+        QCOMPARE(ownerOf(file), fileOwner);
+    }
+    // The links are still the links they were, and nothing was left beside any of them.
+    if (!links.isEmpty())
+        QVERIFY(QFileInfo(place).isSymLink());
+    QCOMPARE(ownerOf(place), links.isEmpty() ? ownerOf(file) : (links.constFirst() == u"own" ? ::geteuid() : stranger));
+    for (const QString &where : {QDir(prefs).path(), elsewhere.path()}) {
+        QStringList left = QDir(where).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        left.removeAll(Platform::applicationName());
+        left.removeAll(QStringLiteral("file"));
+        left = left.filter(QRegularExpression(QStringLiteral("^(?!link\\d)")));
+        QCOMPARE(left, QStringList());
+    }
 }
 
 void TestPreferencesStore::preferenceFileNames_data()

@@ -1,6 +1,7 @@
 #include "prefs/preferencesmodule.h"
 
 #include "platform/process/appidentity.h"
+#include "platform/process/filereplacement.h"
 #include "platform/process/usermessage.h"
 #include "prefs/commonpreferencesmodule.h"
 #include "prefs/displaymode.h"
@@ -9,14 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <variant>
 
 #include <cerrno>
 
-#include <sys/stat.h>
 #include <sys/xattr.h>
 
 namespace PreferencesModule {
@@ -69,23 +68,6 @@ void setCreatorCode(int fd)
         qCDebug(lcPrefs) << "creator code not set:" << qt_error_string(errno);
 }
 
-// A save puts a new file in the place of the file, or of what its chain of links reaches: that
-// place must hold a regular file or nothing yet. A device node, a FIFO or a socket there is left
-// alone (as root, a link to /dev/zero would otherwise turn the device into a text file), and so
-// is a chain of links that never ends.
-bool mayBeReplaced(const QString &file)
-{
-    QFileInfo place(file);
-    for (int depth = 0; depth < 40 && place.isSymLink(); ++depth)
-        place.setFile(place.symLinkTarget());
-    if (place.isSymLink())
-        return false;
-    struct stat st = {};
-    if (::lstat(QFile::encodeName(place.filePath()).constData(), &st) != 0)
-        return errno == ENOENT;
-    return S_ISREG(st.st_mode);
-}
-
 } // namespace
 
 QString preferenceFile(const QString &folder, const QString &name)
@@ -133,15 +115,11 @@ void savePreferences()
         return;
     }
 
-    if (!mayBeReplaced(file)) {
-        qCWarning(lcPrefs) << "not replacing" << file << "(not a regular file, or links that lead to none)";
-        Platform::displayMessage(fileNotCreatedMessage);
-        return;
-    }
-    // Written beside the file and renamed over it only once every line is in: a crash, a kill or
-    // a full disk part-way leaves the previous file whole instead of a truncated one.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // Replaced all at once, through the user's own links only, and only where the user's own
+    // regular file or nothing lies: a link of another user's (made in a shared folder), a device
+    // node, a FIFO or a chain of links that never ends is left exactly as it is.
+    Platform::FileReplacement out(QFile::encodeName(file));
+    if (!out.isOpen()) {
         qCWarning(lcPrefs) << "could not create" << file << out.errorString();
         Platform::displayMessage(fileNotCreatedMessage);
         return;
@@ -161,15 +139,11 @@ void savePreferences()
             text = CommonPreferencesModule::getStringFromBoolean(**boolean);
         lines << QLatin1String(stored.key) + QStringLiteral(" = ") + text;
     }
-    bool written = true;
-    for (const QString &line : lines) {
-        const QByteArray bytes = line.toLatin1() + '\n';
-        written = written && out.write(bytes) == bytes.size();
-    }
-    // Flushed here and checked: Qt 6.4's commit() overlooks a write that the disk cut short while
-    // it flushes the buffer (a full disk mid-file), and would rename a truncated file into place.
-    if (!written || !out.flush())
-        out.cancelWriting();
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toLatin1() + '\n';
+    // A write the disk cuts short (a full disk mid-file) fails the commit: the previous file stays.
+    out.write(bytes);
     if (!out.commit()) {
         qCWarning(lcPrefs) << "could not write" << file << out.errorString();
         Platform::displayMessage(fileNotCreatedMessage);
