@@ -91,6 +91,8 @@ private Q_SLOTS:
     void whatIsNoRegularFileIsLeftAlone();
     void linksOfOtherUsers_data();
     void linksOfOtherUsers();
+    void homeFromThePasswordDatabase_data();
+    void homeFromThePasswordDatabase();
     void preferenceFileNames_data();
     void preferenceFileNames();
 
@@ -624,6 +626,69 @@ void TestPreferencesStore::linksOfOtherUsers()
         left = left.filter(QRegularExpression(QStringLiteral("^(?!link\\d)")));
         QCOMPARE(left, QStringList());
     }
+}
+
+void TestPreferencesStore::homeFromThePasswordDatabase_data()
+{
+    QTest::addColumn<QString>("home");   // "unset", or HOME's value; "<temp>" for a folder of the test's
+    QTest::addColumn<QString>("config"); // XDG_CONFIG_HOME, or "unset"
+    QTest::addColumn<QString>("expected"); // "<passwd>/.config", "<temp>/.config" or "<temp>/xdg"
+
+    QTest::newRow("HOME unset") << "unset" << "unset" << "<passwd>/.config";
+    QTest::newRow("HOME empty") << "" << "unset" << "<passwd>/.config";
+    QTest::newRow("HOME relative") << "somewhere" << "unset" << "<passwd>/.config";
+    QTest::newRow("HOME set") << "<temp>" << "unset" << "<temp>/.config";
+    QTest::newRow("XDG_CONFIG_HOME set, HOME unset") << "unset" << "<temp>/xdg" << "<temp>/xdg";
+}
+
+// The reported case: with HOME unset, Reelview run as root made "//.config" (the root folder's)
+// and kept its preferences there. The home folder then is the one the password database gives.
+void TestPreferencesStore::homeFromThePasswordDatabase()
+{
+    QFETCH(QString, home);
+    QFETCH(QString, config);
+    QFETCH(QString, expected);
+    const passwd *user = ::getpwuid(::geteuid());
+    QVERIFY(user && user->pw_dir && user->pw_dir[0] == '/');
+    const QString passwdHome = QFile::decodeName(user->pw_dir);
+    const QString passwdConfig = QDir(passwdHome).filePath(QStringLiteral(".config"));
+    // What this test may make on the way (the real home's .config where it was missing, and
+    // the root folder's before the mend): removed again below.
+    const bool hadPasswdConfig = QFileInfo::exists(passwdConfig);
+    const bool hadRootConfig = QFileInfo::exists(QStringLiteral("/.config"));
+    const bool relative = !home.isEmpty() && home != u"unset" && !home.startsWith(u'<');
+    const bool hadRelative = relative && QFileInfo::exists(home);
+    const auto fill = [this, &passwdHome](QString text) {
+        return text.replace(QLatin1String("<passwd>"), passwdHome).replace(QLatin1String("<temp>"), dir_->path());
+    };
+    const QByteArray savedHome = qgetenv("HOME");
+    const bool hadHome = qEnvironmentVariableIsSet("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    if (home == u"unset")
+        qunsetenv("HOME");
+    else
+        qputenv("HOME", QFile::encodeName(fill(home)));
+    if (config == u"unset")
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(fill(config)));
+    Platform::setPreferencesFolderOverride(QString());
+
+    const QString chosen = Platform::preferencesFolder();
+
+    Platform::setPreferencesFolderOverride(dir_->path());
+    if (hadHome)
+        qputenv("HOME", savedHome);
+    else
+        qunsetenv("HOME");
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    if (!hadRootConfig)
+        QDir().rmdir(QStringLiteral("/.config"));
+    if (!hadPasswdConfig)
+        QDir().rmdir(passwdConfig);
+    if (relative && !hadRelative)
+        QDir(home).removeRecursively();
+    QCOMPARE(QDir::cleanPath(chosen), QDir::cleanPath(fill(expected)));
 }
 
 void TestPreferencesStore::preferenceFileNames_data()

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace Platform {
 
 namespace {
@@ -49,11 +52,27 @@ void setDataFolderOverride(const QString &folder)
     dataOverride() = folder;
 }
 
+QByteArray homeFolder()
+{
+    const QByteArray home = qgetenv("HOME");
+    if (home.startsWith('/'))
+        return home;
+    const passwd *user = ::getpwuid(::geteuid());
+    return user && user->pw_dir && user->pw_dir[0] == '/' ? QByteArray(user->pw_dir) : QByteArray();
+}
+
 QString preferencesFolder()
 {
     if (!preferencesOverride().isEmpty())
         return preferencesOverride();
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    // Qt's answer takes the root folder for a missing HOME ("//.config", made as root): Qt's
+    // is used only where HOME is as it should be.
+    QString folder;
+    if (qgetenv("XDG_CONFIG_HOME").startsWith('/') || qgetenv("HOME").startsWith('/')) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    } else if (const QByteArray home = homeFolder(); !home.isEmpty()) {
+        folder = QFile::decodeName(home) + QStringLiteral("/.config");
+    }
     if (folder.isEmpty())
         return {};
     QDir dir(folder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Who Reelview is and where its files live; set once by the build.
@@ -20,7 +21,12 @@ QString webHost();
 QString dataFolder();
 // Tests point the data folder elsewhere; an empty text restores the real one.
 void setDataFolderOverride(const QString &folder);
-// The user's preferences folder (XDG config), created 0700 when missing; empty when it can't be had.
+// The user's home folder, as bytes: $HOME when that names an absolute folder, otherwise (unset,
+// empty, relative: a service, a cron job, "env -i") the one the password database gives for this
+// user. Empty when neither has one.
+QByteArray homeFolder();
+// The user's preferences folder (XDG config: $XDG_CONFIG_HOME when absolute, else .config in the
+// home folder), created 0700 when missing; empty when it can't be had.
 QString preferencesFolder();
 // Tests point the preferences folder elsewhere; an empty text restores the real one.
 void setPreferencesFolderOverride(const QString &folder);
