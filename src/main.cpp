@@ -41,7 +41,8 @@ int main(int argc, char *argv[])
     for (const QByteArray &file : std::as_const(line.files))
         files.append(Platform::fileNameFromBytes(file));
     for (const QString &file : files.mid(documents.add(files)))
-        std::fprintf(stderr, "reelview: too many files at once; not opened: %s\n", qUtf8Printable(file));
+        std::fprintf(stderr, "reelview: too many files at once; not opened: %s\n",
+                     qUtf8Printable(Platform::printableText(file)));
 
     Platform::SingleInstance instance(std::move(launch.claim));
     instance.setReceiver([&documents](const QStringList &handed) { return quitting() ? 0 : documents.add(handed); });

@@ -117,6 +117,32 @@ private Q_SLOTS:
         QCOMPARE(Platform::fileNameBytes(Platform::fileNameFromBytes(all)), all);
     }
 
+    void printableNames_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << QByteArray("/m/clip 1.mp4") << QStringLiteral("/m/clip 1.mp4");
+        QTest::newRow("UTF-8 stays as it is") << QByteArray("/m/caf\xc3\xa9 \xf0\x9f\x8e\xac.mp4") << QStringLiteral("/m/café 🎬.mp4");
+        QTest::newRow("escape: a terminal title") << QByteArray("a\x1b]0;owned\x07z") << QStringLiteral("a\\x1b]0;owned\\x07z");
+        QTest::newRow("newline, return, tab") << QByteArray("a\nb\rc\td") << QStringLiteral("a\\nb\\rc\\td");
+        QTest::newRow("the rest of C0 and DEL") << QByteArray("\x01\x08\x0b\x1f\x7f") << QStringLiteral("\\x01\\x08\\x0b\\x1f\\x7f");
+        QTest::newRow("C1 as characters: CSI and NEL") << QByteArray("\xc2\x9b" "2J\xc2\x85") << QStringLiteral("\\u009b2J\\u0085");
+        QTest::newRow("bytes that aren't UTF-8") << QByteArray("caf\xe9\x9b\xff") << QStringLiteral("caf\\xe9\\x9b\\xff");
+        QTest::newRow("a backslash, so nothing reads as an escape it isn't")
+            << QByteArray("a\\x1b") << QStringLiteral("a\\\\x1b");
+        QTest::newRow("line and paragraph separators") << QByteArray("a\xe2\x80\xa8" "b\xe2\x80\xa9") << QStringLiteral("a\\u2028b\\u2029");
+        QTest::newRow("text turned backwards") << QByteArray("clip\xe2\x80\xae" "4pm.exe\xe2\x81\xa6")
+                                               << QStringLiteral("clip\\u202e4pm.exe\\u2066");
+    }
+
+    // What the standard error stream shows of a name: a terminal acts on none of it, and two
+    // different names never show alike.
+    void printableNames()
+    {
+        QFETCH(QByteArray, bytes);
+        QTEST(Platform::printableText(Platform::fileNameFromBytes(bytes)), "shown");
+    }
+
     // A name that isn't UTF-8 still names its file.
     void statusOfANameThatIsNotUtf8()
     {

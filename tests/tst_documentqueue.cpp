@@ -11,10 +11,14 @@
 
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdio>
 #include <future>
+
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -27,6 +31,36 @@ void nestedLoopFor(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// What `f` writes to the standard error stream, as bytes.
+template <typename F>
+QByteArray standardErrorOf(F f)
+{
+    QTemporaryFile capture;
+    if (!capture.open())
+        return "no capture file";
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(capture.handle(), 2);
+    f();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    capture.seek(0);
+    return capture.readAll();
+}
+
+// A control character or a byte that isn't UTF-8 in what reached the stream (newlines end lines).
+bool holdsRawControls(const QByteArray &text)
+{
+    const QString decoded = QString::fromUtf8(text);
+    if (decoded.toUtf8() != text)
+        return true;
+    for (const QChar c : decoded)
+        if (c != u'\n' && c.category() == QChar::Other_Control)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -130,6 +164,34 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(opened_, QStringList());
         QCOMPARE(queue.waiting(), 0);
+    }
+
+    // Files dropped at quit are named on the standard error stream, one line each, and a name
+    // that holds escape sequences or newlines can't command the terminal or fake a line.
+    void droppedNamesAreEscaped()
+    {
+        const QString hostile = Platform::fileNameFromBytes("/m/\x1b]0;owned\x07\nreelview: fine\xc2\x9b" "2J\xe9.mp4");
+        const QByteArray shown = "/m/\\x1b]0;owned\\x07\\nreelview: fine\\u009b2J\\xe9.mp4";
+
+        DocumentQueue queue(recordingOpener());
+        queue.add({hostile, QStringLiteral("/m/plain.mp4")});
+        const QByteArray stopped = standardErrorOf([&queue] { queue.stop(); });
+        QCOMPARE(stopped, "reelview: quitting; not opened: " + shown + "\nreelview: quitting; not opened: /m/plain.mp4\n");
+
+        // A file whose turn comes once the movie window has closed.
+        TestSupport::RecordingServices services;
+        App &app = *App::registered();
+        app.Event_Open();
+        MainWindow *window = MainWindow::existingInstance();
+        QVERIFY(window);
+        window->hide();
+        const DocumentQueue::Opener open = documentOpener(app);
+        bool finished = false;
+        const QByteArray late = standardErrorOf([&open, &hostile, &finished] { open(hostile, [&finished] { finished = true; }); });
+        window->show();
+        QVERIFY(finished);
+        QCOMPARE(late, "reelview: quitting; not opened: " + shown + "\n");
+        QVERIFY(!holdsRawControls(stopped + late));
     }
 
     // The reported crash and pile-up, in one process: launches hand over files that can't be

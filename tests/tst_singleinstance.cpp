@@ -219,6 +219,8 @@ private Q_SLOTS:
     void removedSocketIsMadeAnew();
     void oneClaimOfManyAtOnce();
     void closeLetsTheNextLaunchClaim();
+    void namesInProblemsAreEscaped_data();
+    void namesInProblemsAreEscaped();
 
 private:
     // The first Reelview in folder_, serving into received_.
@@ -611,6 +613,36 @@ void TestSingleInstance::closeLetsTheNextLaunchClaim()
     const SingleInstance::Launch next = SingleInstance::start(folder, {"/x"}, 300ms);
     QCOMPARE(next.outcome, SingleInstance::Launch::First);
     QVERIFY(next.claim.isValid());
+}
+
+void TestSingleInstance::namesInProblemsAreEscaped_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("a terminal's title sequence") << QByteArray("/m/\x1b]0;owned\x07.mp4") << "/m/\\x1b]0;owned\\x07.mp4";
+    QTest::newRow("a newline that fakes a line") << QByteArray("/m/a.mp4\nreelview: all fine") << "/m/a.mp4\\nreelview: all fine";
+    QTest::newRow("a cursor move, C1 form") << QByteArray("/m/\xc2\x9b" "2J.mp4") << "/m/\\u009b2J.mp4";
+    QTest::newRow("a byte that isn't UTF-8") << QByteArray("/m/caf\xe9.mp4") << "/m/caf\\xe9.mp4";
+}
+
+// A name is bytes that anyone may choose: the standard error stream shows each one on its line
+// with its control characters escaped, never as a command to the terminal.
+void TestSingleInstance::namesInProblemsAreEscaped()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    // A Reelview that holds the claim but doesn't answer yet.
+    SingleInstance::Launch running = SingleInstance::start(folder_, {});
+    QVERIFY(running.claim.isValid());
+
+    const SingleInstance::Launch launch = SingleInstance::start(folder_, {name}, 300ms);
+
+    QCOMPARE(launch.outcome, SingleInstance::Launch::NotHandedOver);
+    const QStringList lines = launch.problem.split(u'\n');
+    QCOMPARE(lines, (QStringList{"a Reelview is running but did not answer; not opened:", "  " + shown}));
+    for (const QChar c : launch.problem)
+        QVERIFY2(c == u'\n' || (c.category() != QChar::Other_Control && !c.isSurrogate()), qPrintable(lines.last()));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

@@ -1,5 +1,7 @@
 #include "app/documentqueue.h"
 
+#include "platform/process/filename.h"
+
 #include <QPointer>
 
 #include <cstdio>
@@ -36,7 +38,7 @@ void DocumentQueue::stop()
     stopped_ = true;
     next_.stop();
     for (const QString &file : std::as_const(files_))
-        std::fprintf(stderr, "reelview: quitting; not opened: %s\n", qUtf8Printable(file));
+        std::fprintf(stderr, "reelview: quitting; not opened: %s\n", qUtf8Printable(Platform::printableText(file)));
     files_.clear();
 }
 

@@ -4,6 +4,7 @@
 #include "menu/menu.h"
 #include "menu/menudispatcher.h"
 #include "platform/process/exception.h"
+#include "platform/process/filename.h"
 #include "platform/process/localisation.h"
 #include "platform/window/services.h"
 #include "player/filetypes.h"
@@ -59,7 +60,7 @@ DocumentQueue::Opener documentOpener(App &app)
 {
     return [&app](const QString &file, const std::function<void()> &finished) {
         if (quitting()) {
-            std::fprintf(stderr, "reelview: quitting; not opened: %s\n", qUtf8Printable(file));
+            std::fprintf(stderr, "reelview: quitting; not opened: %s\n", qUtf8Printable(Platform::printableText(file)));
             return finished();
         }
         Platform::runGuarded([&app, &file] { app.Event_OpenDocument(file); });
@@ -86,8 +87,9 @@ void queueLaunchEvents(App &app, DocumentQueue &documents)
 
 void quitOnSignal(App &app)
 {
+    // A message may hold a file name, which may hold anything: shown escaped, on one line.
     Platform::Services::instance().messageBox = [](const QString &text) {
-        std::fprintf(stderr, "reelview: %s\n", qUtf8Printable(text));
+        std::fprintf(stderr, "reelview: %s\n", qUtf8Printable(Platform::printableText(text)));
     };
     Platform::runGuarded([&app] { app.Event_HandleAppleEvent(QStringLiteral("aevt"), QStringLiteral("quit")); });
     // Ends every event loop, a message box's too: a quit by signal that came while a box was up

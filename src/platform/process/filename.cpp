@@ -110,6 +110,46 @@ QByteArray fileNameBytes(const QString &name)
     return out;
 }
 
+QString printableText(const QString &text)
+{
+    static const char hex[] = "0123456789abcdef";
+    QString out;
+    out.reserve(text.size());
+    const auto escape = [&out](char kind, unsigned value, int digits) {
+        out += u'\\';
+        out += QLatin1Char(kind);
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+            out += QLatin1Char(hex[(value >> shift) & 0xF]);
+    };
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = text.at(i).unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            out += text.at(i); // a character beyond U+FFFF, shown as it is
+            out += text.at(++i);
+        } else if (unit == u'\\') {
+            out += QLatin1String("\\\\");
+        } else if (unit == u'\n') {
+            out += QLatin1String("\\n");
+        } else if (unit == u'\r') {
+            out += QLatin1String("\\r");
+        } else if (unit == u'\t') {
+            out += QLatin1String("\\t");
+        } else if (unit < 0x20 || unit == 0x7F) {
+            escape('x', unit, 2);
+        } else if (unit >= escapeBase + 0x80 && unit <= escapeBase + 0xFF) {
+            escape('x', unit - escapeBase, 2); // a byte of the name that isn't UTF-8
+        } else if ((unit >= 0x80 && unit <= 0x9F) || unit == 0x061C || unit == 0x200E || unit == 0x200F
+                   || (unit >= 0x2028 && unit <= 0x202E) || (unit >= 0x2066 && unit <= 0x2069)
+                   || QChar::isSurrogate(unit)) {
+            escape('u', unit, 4);
+        } else {
+            out += text.at(i);
+        }
+    }
+    return out;
+}
+
 FileStatus fileStatus(const QString &name)
 {
     FileStatus status;

@@ -154,11 +154,17 @@ QByteArray withoutTrailingSlash(QByteArray path)
     return path;
 }
 
+// A path as the standard error stream shows it.
+QString shown(const QByteArray &path)
+{
+    return printableText(fileNameFromBytes(path));
+}
+
 QString listOfNames(const QList<QByteArray> &names)
 {
     QString text;
     for (const QByteArray &name : names)
-        text += QStringLiteral("\n  ") + QString::fromUtf8(name);
+        text += QStringLiteral("\n  ") + printableText(fileNameFromBytes(name));
     return text;
 }
 
@@ -329,7 +335,7 @@ SingleInstance::Launch SingleInstance::start(const QByteArray &folder, const QLi
             if (lock >= 0)
                 ::close(lock);
             launch.problem = QStringLiteral("the lock file %1 can't be used; this Reelview runs on its own")
-                                 .arg(QString::fromUtf8(lockPath));
+                                 .arg(shown(lockPath));
             return launch;
         }
         // The claim is this lock, taken or not in one step: of launches at the same instant
@@ -339,7 +345,7 @@ SingleInstance::Launch SingleInstance::start(const QByteArray &folder, const QLi
             if (listenFd < 0) {
                 ::close(lock);
                 launch.problem = QStringLiteral("could not listen at %1; this Reelview runs on its own")
-                                     .arg(QString::fromUtf8(socketPath));
+                                     .arg(shown(socketPath));
                 return launch;
             }
             launch.claim.lockFd_ = lock;
@@ -364,7 +370,7 @@ SingleInstance::Launch SingleInstance::start(const QByteArray &folder, const QLi
         }
         if (result.status == Result::Stranger) {
             launch.outcome = Launch::NotHandedOver;
-            launch.problem = QStringLiteral("%1 belongs to another user; not opened:").arg(QString::fromUtf8(socketPath))
+            launch.problem = QStringLiteral("%1 belongs to another user; not opened:").arg(shown(socketPath))
                 + listOfNames(files);
             return launch;
         }
