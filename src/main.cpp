@@ -15,6 +15,10 @@
 
 int main(int argc, char *argv[])
 {
+    // First, before any library can start a thread or a person can be told anything: from here
+    // on a quit signal is a quit request, carried out with the preferences saved and status 0
+    // once start-up has come far enough, never the end of the process halfway through.
+    Platform::catchQuitSignals();
     Platform::MovieEngine::limitMallocArenas();
     // Qt's own options are for this launch's application object; every other argument, and all
     // after "--", is a file name, kept as the system's bytes.
@@ -52,6 +56,8 @@ int main(int argc, char *argv[])
     };
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &documents, stopTakingFiles);
 
+    // A signal that came while all this started is handed on now (after the Open event, see
+    // quitOnSignal).
     Platform::installQuitSignals([&app, stopTakingFiles] {
         stopTakingFiles();
         quitOnSignal(app);

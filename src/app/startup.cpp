@@ -14,8 +14,14 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
+
+// The launch's Open event has begun: the preferences are being loaded, or are.
+bool launchOpened = false;
+// A quit by signal came before that; it is carried out right after the Open event.
+bool quitAfterOpen = false;
 
 void NewAppInstance(App &app)
 {
@@ -80,8 +86,13 @@ DocumentQueue::Opener documentOpener(App &app)
 void queueLaunchEvents(App &app, DocumentQueue &documents)
 {
     QTimer::singleShot(0, &documents, [&app, &documents] {
+        // Marked before the event runs: a quit that comes while its message (no preferences
+        // folder) is up must end that box, not wait behind it.
+        launchOpened = true;
         Platform::runGuarded([&app] { app.Event_Open(); });
         documents.start();
+        if (std::exchange(quitAfterOpen, false))
+            quitOnSignal(app);
     });
 }
 
@@ -91,6 +102,12 @@ void quitOnSignal(App &app)
     Platform::Services::instance().messageBox = [](const QString &text) {
         std::fprintf(stderr, "reelview: %s\n", qUtf8Printable(Platform::printableText(text)));
     };
+    // Before the Open event the preferences aren't loaded: quitting now would save the defaults
+    // over the user's file, and the Open event would show the closed movie window again.
+    if (!launchOpened) {
+        quitAfterOpen = true;
+        return;
+    }
     Platform::runGuarded([&app] { app.Event_HandleAppleEvent(QStringLiteral("aevt"), QStringLiteral("quit")); });
     // Ends every event loop, a message box's too: a quit by signal that came while a box was up
     // (the Quit command's message about the preference file, say) doesn't wait on a person.

@@ -17,11 +17,13 @@ DocumentQueue::Opener documentOpener(App &app);
 bool quitting();
 
 // Queues the Open event for when the loop runs; the documents waiting in `documents` (the command
-// line's files first) start opening after it, one OpenDocument at a time.
+// line's files first) start opening after it, one OpenDocument at a time. A quit by signal that
+// came before the Open event is carried out right after it.
 void queueLaunchEvents(App &app, DocumentQueue &documents);
 
 // The system's quit request by signal (SIGTERM, SIGINT, SIGHUP). Nobody may be there to dismiss a
 // box, and a box would hold the quit for good: from here on every message (the preference
 // file's, an exception's report) goes to the standard error stream, and a box already up stops
-// waiting.
+// waiting. Before the launch's Open event has run (the signal came while Reelview started) the
+// quit waits for it, so the preferences are loaded before they are saved.
 void quitOnSignal(App &app);

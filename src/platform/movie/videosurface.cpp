@@ -4,6 +4,7 @@
 #include "platform/movie/videosurfacegl.h"
 #include "platform/movie/videosurfaceslot.h"
 #include "platform/movie/videosurfacesw.h"
+#include "platform/process/quitsignals.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -169,7 +170,9 @@ void VideoSurface::startBackendCheck(int argc, char **argv)
     }
     if (pid == 0) {
         // The child: an application object of its own, one GL context, the renderer's name, and
-        // gone without running anything of the parent's at exit.
+        // gone without running anything of the parent's at exit. A quit signal (Ctrl+C reaches
+        // the whole process group) ends it at once instead of posing as Reelview's quit request.
+        Platform::restoreDefaultQuitSignals();
         ::close(ends[0]);
         QGuiApplication application(argc, argv);
         const char answer = detectBackend() == Backend::OpenGL ? 'g' : 's';

@@ -1,11 +1,11 @@
 #include "platform/process/singleinstance.h"
 
 #include "platform/process/filename.h"
+#include "platform/process/quitsignals.h"
 
 #include <QDeadlineTimer>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
-#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
@@ -112,19 +112,33 @@ int listenAt(const QByteArray &path)
     return fd;
 }
 
+// Waits for events on fd until the deadline; false when it passed first, or when this launch was
+// asked to quit meanwhile (the quit notice wakes the wait).
 bool waitFor(int fd, short events, const QDeadlineTimer &deadline)
 {
     for (;;) {
-        pollfd p = {fd, events, 0};
+        if (quitRequested())
+            return false;
+        pollfd p[2] = {{fd, events, 0}, {quitNotice(), POLLIN, 0}};
         const qint64 left = deadline.remainingTime();
-        const int ready = ::poll(&p, 1, int(std::min<qint64>(left < 0 ? 1000 : left, 1000)));
-        if (ready > 0)
+        const int ready = ::poll(p, p[1].fd >= 0 ? 2 : 1, int(std::min<qint64>(left < 0 ? 1000 : left, 1000)));
+        if (ready > 0 && p[0].revents != 0)
             return true;
+        if (ready > 0)
+            return false; // the quit notice
         if (ready < 0 && errno != EINTR)
             return false;
         if (deadline.hasExpired())
             return false;
     }
+}
+
+// Until the quit notice comes, at most `ms`.
+void restBriefly(int ms)
+{
+    pollfd p = {quitNotice(), POLLIN, 0};
+    if (p.fd < 0 || ::poll(&p, 1, ms) < 0)
+        ::usleep(useconds_t(ms) * 1000);
 }
 
 bool makeFolder(const QByteArray &path)
@@ -374,6 +388,13 @@ SingleInstance::Launch SingleInstance::start(const QByteArray &folder, const QLi
                 + listOfNames(files);
             return launch;
         }
+        // A quit signal: the person no longer wants this launch to wait.
+        if (quitRequested()) {
+            launch.outcome = Launch::NotHandedOver;
+            launch.problem = QStringLiteral("asked to quit before the running Reelview answered; not opened:")
+                + listOfNames(files);
+            return launch;
+        }
         // The Reelview that holds the lock is still starting, or quitting: once it has gone the
         // lock is free and this launch becomes the first.
         if (deadline.hasExpired()) {
@@ -381,7 +402,7 @@ SingleInstance::Launch SingleInstance::start(const QByteArray &folder, const QLi
             launch.problem = QStringLiteral("a Reelview is running but did not answer; not opened:") + listOfNames(files);
             return launch;
         }
-        QThread::msleep(20);
+        restBriefly(20);
     }
 }
 

@@ -83,7 +83,8 @@ public:
     // Claims the instance in `folder`, or hands `files` (absolute names, as bytes) to the
     // Reelview that holds it. Exactly one of several launches at the same instant wins the
     // claim; the others hand over. Waits at most `timeout` for a Reelview that holds the lock
-    // but isn't answering yet (still starting, or quitting).
+    // but isn't answering yet (still starting, or quitting), and not at all once a quit signal
+    // has come (quitRequested).
     static Launch start(const QByteArray &folder, const QList<QByteArray> &files,
                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
