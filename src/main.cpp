@@ -25,6 +25,8 @@ int main(int argc, char *argv[])
     Platform::CommandLine line = Platform::CommandLine::parse(argc, argv, Platform::currentFolder());
 
     // A second launch gives its files to the running Reelview and ends before opening anything.
+    // The folder is chosen before anything of this launch can make one (a library while Qt
+    // starts, say), so every launch finds the one the running Reelview holds.
     Platform::SingleInstance::Launch launch = Platform::SingleInstance::start(Platform::instanceFolder(), line.files);
     if (!launch.problem.isEmpty())
         std::fprintf(stderr, "reelview: %s\n", qUtf8Printable(launch.problem));

@@ -205,6 +205,7 @@ private Q_SLOTS:
 
     void instanceFolder_data();
     void instanceFolder();
+    void runtimeFolderMadeDuringARunChangesNothing();
     void squattedTemporaryFolderIsPassedBy();
     void strangersSocketGetsNothing();
     void strangerIsRefused();
@@ -217,6 +218,8 @@ private Q_SLOTS:
     void unfinishedMessageTimesOut();
     void survivesRunningOutOfDescriptors();
     void removedSocketIsMadeAnew();
+    void cleanedFolderKeepsTheClaim_data();
+    void cleanedFolderKeepsTheClaim();
     void oneClaimOfManyAtOnce();
     void closeLetsTheNextLaunchClaim();
     void namesInProblemsAreEscaped_data();
@@ -254,7 +257,7 @@ private:
 
 void TestSingleInstance::instanceFolder_data()
 {
-    QTest::addColumn<QString>("runtime");   // own, open, stranger's, unset
+    QTest::addColumn<QString>("runtime");   // own, open, stranger's, unset, not made yet
     QTest::addColumn<QString>("temporary"); // none, stranger's, link, open
     QTest::addColumn<QString>("expected");  // runtime, temporary, cache
 
@@ -262,6 +265,9 @@ void TestSingleInstance::instanceFolder_data()
     QTest::newRow("a runtime folder open to others") << "open" << "none" << "temporary";
     QTest::newRow("a runtime folder of another user") << "stranger's" << "none" << "temporary";
     QTest::newRow("no runtime folder") << "unset" << "none" << "temporary";
+    // Made here, as this user's and closed: whatever else would make it later (a library during
+    // start-up), every launch then lands in the same place.
+    QTest::newRow("a runtime folder named but not made yet") << "not made yet" << "none" << "runtime";
     QTest::newRow("the temporary name made first by another user") << "unset" << "stranger's" << "cache";
     QTest::newRow("the temporary name is a link") << "unset" << "link" << "cache";
     QTest::newRow("the temporary name is the user's but open") << "unset" << "open" << "cache";
@@ -279,7 +285,8 @@ void TestSingleInstance::instanceFolder()
     const QByteArray tmp = folder_ + "/tmp";
     const QByteArray cache = folder_ + "/cache";
     const QByteArray own = tmp + "/reelview-" + QByteArray::number(::geteuid());
-    QCOMPARE(::mkdir(run.constData(), 0700), 0);
+    if (runtime != u"not made yet")
+        QCOMPARE(::mkdir(run.constData(), 0700), 0);
     QCOMPARE(::mkdir(tmp.constData(), 01777), 0);
     QCOMPARE(::chmod(tmp.constData(), 01777), 0);
     if (runtime == u"open")
@@ -314,6 +321,45 @@ void TestSingleInstance::instanceFolder()
     const QByteArray want = expected == u"runtime" ? run : expected == u"temporary" ? own : cache + "/reelview-runtime";
     QCOMPARE(chosen, want);
     QVERIFY(Platform::isPrivateFolder(chosen, expected == u"runtime"));
+}
+
+// The reported case: XDG_RUNTIME_DIR names a folder that isn't there. The first Reelview chose a
+// folder, something made the runtime folder while it started (as this user's and closed), and the
+// next launch chose that one instead, found no claim there and became a second Reelview.
+void TestSingleInstance::runtimeFolderMadeDuringARunChangesNothing()
+{
+    const QByteArray run = folder_ + "/run";
+    const QByteArray tmp = folder_ + "/tmp";
+    QCOMPARE(::mkdir(tmp.constData(), 01777), 0);
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_RUNTIME_DIR", run);
+    qputenv("TMPDIR", tmp);
+    qputenv("XDG_CACHE_HOME", folder_ + "/cache");
+
+    const QByteArray first = Platform::instanceFolder();
+    SingleInstance::Launch launch = SingleInstance::start(first, {});
+    // What a library may do while the first Reelview starts.
+    const bool madeLater = ::mkdir(run.constData(), 0700) == 0 || errno == EEXIST;
+    const QByteArray next = Platform::instanceFolder();
+
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    qputenv("TMPDIR", savedTemporary);
+    qputenv("XDG_CACHE_HOME", savedCache);
+    QVERIFY(madeLater);
+    QCOMPARE(launch.outcome, SingleInstance::Launch::First);
+    QVERIFY(launch.claim.isValid());
+    QCOMPARE(next, first);
+    SingleInstance server(std::move(launch.claim));
+    server.setReceiver([this](const QStringList &files) {
+        for (const QString &file : files)
+            received_.append(Platform::fileNameBytes(file));
+        return files.size();
+    });
+    const SingleInstance::Launch second = whileServing([next] { return SingleInstance::start(next, {"/second/launch.mp4"}); });
+    QCOMPARE(second.outcome, SingleInstance::Launch::HandedOver);
+    QCOMPARE(received_, ByteList{"/second/launch.mp4"});
 }
 
 // The reported case: no XDG_RUNTIME_DIR, and another user got to the shared temporary folder
@@ -548,6 +594,48 @@ void TestSingleInstance::removedSocketIsMadeAnew()
     QTRY_VERIFY(QFileInfo::exists(QString::fromUtf8(socketPath())));
     QCOMPARE(handOver({"/again.mp4"}).taken, 1u);
     QCOMPARE(received_, ByteList{"/again.mp4"});
+}
+
+void TestSingleInstance::cleanedFolderKeepsTheClaim_data()
+{
+    QTest::addColumn<QStringList>("removed"); // in this order: socket, lock, folder
+
+    QTest::newRow("the socket") << QStringList{"socket"};
+    QTest::newRow("the lock file") << QStringList{"lock"};
+    QTest::newRow("the socket and the lock file") << QStringList{"socket", "lock"};
+    QTest::newRow("the whole folder") << QStringList{"socket", "lock", "folder"};
+}
+
+// A cleaner of temporary files removes what lies in the instance's folder, or the folder itself.
+// The running Reelview goes on holding the claim, so the next launch hands its file over instead
+// of starting a second Reelview, and it does so at once: the running one notices the removal
+// (here with its periodic check of the socket turned off) rather than on its next round.
+void TestSingleInstance::cleanedFolderKeepsTheClaim()
+{
+    QFETCH(QStringList, removed);
+    auto server = serve();
+    QVERIFY(server);
+    server->setBounds(16, 5s, 24h);
+    const QByteArray lock = folder_ + "/reelview.lock";
+    QVERIFY(QFileInfo::exists(QString::fromUtf8(lock)));
+    if (removed.contains(u"socket"))
+        QCOMPARE(::unlink(socketPath().constData()), 0);
+    if (removed.contains(u"lock"))
+        QCOMPARE(::unlink(lock.constData()), 0);
+    if (removed.contains(u"folder")) {
+        QCOMPARE(::rmdir(folder_.constData()), 0);
+        // A launch makes the folder anew when it finds none: the running Reelview must have it first.
+        QTRY_VERIFY(QFileInfo::exists(QString::fromUtf8(socketPath())));
+        QVERIFY(Platform::isPrivateFolder(folder_, false));
+    }
+
+    const QByteArray folder = folder_;
+    const SingleInstance::Launch next = whileServing([folder] { return SingleInstance::start(folder, {"/after/cleaning.mp4"}, 60s); });
+
+    QCOMPARE(next.outcome, SingleInstance::Launch::HandedOver);
+    QCOMPARE(received_, ByteList{"/after/cleaning.mp4"});
+    QVERIFY(server->isListening());
+    QTRY_VERIFY(QFileInfo::exists(QString::fromUtf8(lock)));
 }
 
 // -- The claim ----------------------------------------------------------------------------------

@@ -1,9 +1,12 @@
 #include "platform/process/singleinstance.h"
 
+#include "platform/process/appidentity.h"
 #include "platform/process/filename.h"
 #include "platform/process/quitsignals.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QFileSystemWatcher>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -13,7 +16,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -41,37 +43,6 @@ std::uint32_t numberAt(const QByteArray &in, qsizetype at)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(in.constData()) + at;
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | std::uint32_t(p[3]);
-}
-
-enum class Parse { Incomplete, Bad, Complete };
-
-Parse parseMessage(const QByteArray &in, QList<QByteArray> *names)
-{
-    const qsizetype magicSize = 4;
-    if (!QByteArrayView(magic, magicSize).startsWith(QByteArrayView(in).first(std::min(in.size(), magicSize))))
-        return Parse::Bad;
-    if (in.size() < 8)
-        return Parse::Incomplete;
-    const std::uint32_t count = numberAt(in, 4);
-    if (count > HandOver::maxFiles)
-        return Parse::Bad;
-    names->clear();
-    qsizetype at = 8;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (in.size() < at + 4)
-            return Parse::Incomplete;
-        const std::uint32_t length = numberAt(in, at);
-        if (length > HandOver::maxNameBytes)
-            return Parse::Bad;
-        if (in.size() < at + 4 + qsizetype(length))
-            return Parse::Incomplete;
-        const QByteArray name = in.mid(at + 4, length);
-        if (name.contains('\0'))
-            return Parse::Bad;
-        names->append(name);
-        at += 4 + length;
-    }
-    return in.size() == at ? Parse::Complete : Parse::Bad;
 }
 
 bool peerIsThisUser(int fd)
@@ -174,6 +145,51 @@ QString shown(const QByteArray &path)
     return printableText(fileNameFromBytes(path));
 }
 
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+enum class Hold { Taken, Held, Unusable };
+
+// Opens the folder and takes its lock, which is the claim. Taken: *fd holds it, or is -1 where the
+// file system locks no folders (NFS without local locks; the lock file alone then makes the
+// claim, as it did before). Held: another Reelview of this user's has it. Unusable: the folder
+// isn't there, or isn't this user's alone.
+Hold holdFolder(const QByteArray &folder, int *fd)
+{
+    *fd = -1;
+    const int opened = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st = {};
+    if (opened < 0 || ::fstat(opened, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+        if (opened >= 0)
+            ::close(opened);
+        return Hold::Unusable;
+    }
+    if (::flock(opened, LOCK_EX | LOCK_NB) == 0) {
+        *fd = opened;
+        return Hold::Taken;
+    }
+    const int error = errno;
+    ::close(opened);
+    if (error == EWOULDBLOCK)
+        return Hold::Held;
+    qCDebug(lcInstance) << "the folder can't be locked:" << ::strerror(error);
+    return Hold::Taken;
+}
+
+// The lock file, made when missing; -1 unless it is a regular file of this user's.
+int openLockFile(const QByteArray &path)
+{
+    const int lock = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    struct stat st = {};
+    if (lock >= 0 && (::fstat(lock, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())) {
+        ::close(lock);
+        return -1;
+    }
+    return lock;
+}
+
 QString listOfNames(const QList<QByteArray> &names)
 {
     QString text;
@@ -184,6 +200,46 @@ QString listOfNames(const QList<QByteArray> &names)
 
 } // namespace
 
+QByteArray HandOver::message(const QList<QByteArray> &names)
+{
+    QByteArray out(magic, 4);
+    appendNumber(out, std::uint32_t(names.size()));
+    for (const QByteArray &name : names) {
+        appendNumber(out, std::uint32_t(name.size()));
+        out += name;
+    }
+    return out;
+}
+
+HandOver::Parse HandOver::parse(const QByteArray &in, QList<QByteArray> *names)
+{
+    const qsizetype magicSize = 4;
+    if (!QByteArrayView(magic, magicSize).startsWith(QByteArrayView(in).first(std::min(in.size(), magicSize))))
+        return Parse::Bad;
+    if (in.size() < 8)
+        return Parse::Incomplete;
+    const std::uint32_t count = numberAt(in, 4);
+    if (count > maxFiles)
+        return Parse::Bad;
+    names->clear();
+    qsizetype at = 8;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (in.size() < at + 4)
+            return Parse::Incomplete;
+        const std::uint32_t length = numberAt(in, at);
+        if (length > maxNameBytes)
+            return Parse::Bad;
+        if (in.size() < at + 4 + qsizetype(length))
+            return Parse::Incomplete;
+        const QByteArray name = in.mid(at + 4, length);
+        if (name.contains('\0'))
+            return Parse::Bad;
+        names->append(name);
+        at += 4 + length;
+    }
+    return in.size() == at ? Parse::Complete : Parse::Bad;
+}
+
 bool isPrivateFolder(const QByteArray &path, bool followLink)
 {
     struct stat st = {};
@@ -193,10 +249,19 @@ bool isPrivateFolder(const QByteArray &path, bool followLink)
 
 QByteArray instanceFolder()
 {
-    // The session's own folder, as XDG asks it to be: the user's, closed to everyone else.
+    // The session's own folder, as XDG asks it to be: the user's, closed to everyone else. Named
+    // but not there, it is made here, as the user's and closed: otherwise this launch would choose
+    // a fallback, something of its own start-up (a library) might make the named folder after
+    // all, and the next launch would choose that one, find no claim in it and start a second
+    // Reelview. Whatever made first, every launch now chooses alike.
     const QByteArray runtime = withoutTrailingSlash(environment("XDG_RUNTIME_DIR"));
-    if (!runtime.isEmpty() && isPrivateFolder(runtime, true))
-        return runtime;
+    if (!runtime.isEmpty()) {
+        struct stat st = {};
+        if (::stat(runtime.constData(), &st) != 0 && errno == ENOENT)
+            makeFolders(runtime);
+        if (isPrivateFolder(runtime, true))
+            return runtime;
+    }
 
     // In the shared temporary folder another user may have been first to make any name; a
     // folder is used only when it is this user's and closed.
@@ -209,10 +274,7 @@ QByteArray instanceFolder()
 
     QByteArray cache = withoutTrailingSlash(environment("XDG_CACHE_HOME"));
     if (cache.isEmpty()) {
-        QByteArray home = withoutTrailingSlash(environment("HOME"));
-        if (home.isEmpty())
-            if (const passwd *user = ::getpwuid(::geteuid()); user && user->pw_dir)
-                home = withoutTrailingSlash(user->pw_dir);
+        const QByteArray home = withoutTrailingSlash(homeFolder());
         if (!home.isEmpty())
             cache = home + "/.cache";
     }
@@ -232,7 +294,8 @@ InstanceClaim::~InstanceClaim()
 }
 
 InstanceClaim::InstanceClaim(InstanceClaim &&other) noexcept
-    : lockFd_(std::exchange(other.lockFd_, -1)), listenFd_(std::exchange(other.listenFd_, -1)),
+    : folderFd_(std::exchange(other.folderFd_, -1)), lockFd_(std::exchange(other.lockFd_, -1)),
+      listenFd_(std::exchange(other.listenFd_, -1)), folder_(std::move(other.folder_)),
       socketPath_(std::move(other.socketPath_))
 {
 }
@@ -241,8 +304,10 @@ InstanceClaim &InstanceClaim::operator=(InstanceClaim &&other) noexcept
 {
     if (this != &other) {
         reset();
+        folderFd_ = std::exchange(other.folderFd_, -1);
         lockFd_ = std::exchange(other.lockFd_, -1);
         listenFd_ = std::exchange(other.listenFd_, -1);
+        folder_ = std::move(other.folder_);
         socketPath_ = std::move(other.socketPath_);
     }
     return *this;
@@ -252,9 +317,11 @@ void InstanceClaim::reset()
 {
     if (listenFd_ >= 0)
         ::close(std::exchange(listenFd_, -1));
-    // Last: while the lock is held nobody else may take the socket's path.
+    // Last: while the locks are held nobody else may take the socket's path.
     if (lockFd_ >= 0)
         ::close(std::exchange(lockFd_, -1));
+    if (folderFd_ >= 0)
+        ::close(std::exchange(folderFd_, -1));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -282,12 +349,7 @@ SingleInstance::Result SingleInstance::handOver(const QByteArray &socketPath, co
     if (!peerIsThisUser(fd))
         return done(Result::Stranger);
 
-    QByteArray message(magic, 4);
-    appendNumber(message, std::uint32_t(files.size()));
-    for (const QByteArray &file : files) {
-        appendNumber(message, std::uint32_t(file.size()));
-        message += file;
-    }
+    const QByteArray message = HandOver::message(files);
     for (qsizetype sent = 0; sent < message.size();) {
         const ssize_t n = ::send(fd, message.constData() + sent, size_t(message.size() - sent), MSG_NOSIGNAL);
         if (n > 0) {
@@ -343,31 +405,46 @@ SingleInstance::Launch SingleInstance::start(const QByteArray &folder, const QLi
 
     const QDeadlineTimer deadline(timeout);
     for (;;) {
-        const int lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        struct stat st = {};
-        if (lock < 0 || ::fstat(lock, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-            if (lock >= 0)
-                ::close(lock);
-            launch.problem = QStringLiteral("the lock file %1 can't be used; this Reelview runs on its own")
-                                 .arg(shown(lockPath));
+        // The claim is the lock on the folder, taken or not in one step: of launches at the same
+        // instant exactly one wins, the lock goes with its process however that ends, and no
+        // cleaner of temporary files can take it away by removing a file.
+        int folderFd = -1;
+        const Hold onFolder = holdFolder(folder, &folderFd);
+        if (onFolder == Hold::Unusable) {
+            launch.problem = QStringLiteral("the folder %1 can't be used; this Reelview runs on its own").arg(shown(folder));
             return launch;
         }
-        // The claim is this lock, taken or not in one step: of launches at the same instant
-        // exactly one wins, and the lock goes with its process however that ends.
-        if (::flock(lock, LOCK_EX | LOCK_NB) == 0) {
-            const int listenFd = listenAt(socketPath);
-            if (listenFd < 0) {
-                ::close(lock);
-                launch.problem = QStringLiteral("could not listen at %1; this Reelview runs on its own")
-                                     .arg(shown(socketPath));
+        if (onFolder == Hold::Taken) {
+            // The lock file beside the socket too: a Reelview of an earlier version holds only that.
+            const int lock = openLockFile(lockPath);
+            if (lock < 0) {
+                if (folderFd >= 0)
+                    ::close(folderFd);
+                launch.problem = QStringLiteral("the lock file %1 can't be used; this Reelview runs on its own")
+                                     .arg(shown(lockPath));
                 return launch;
             }
-            launch.claim.lockFd_ = lock;
-            launch.claim.listenFd_ = listenFd;
-            launch.claim.socketPath_ = socketPath;
-            return launch;
+            if (::flock(lock, LOCK_EX | LOCK_NB) == 0) {
+                const int listenFd = listenAt(socketPath);
+                if (listenFd < 0) {
+                    ::close(lock);
+                    if (folderFd >= 0)
+                        ::close(folderFd);
+                    launch.problem = QStringLiteral("could not listen at %1; this Reelview runs on its own")
+                                         .arg(shown(socketPath));
+                    return launch;
+                }
+                launch.claim.folderFd_ = folderFd;
+                launch.claim.lockFd_ = lock;
+                launch.claim.listenFd_ = listenFd;
+                launch.claim.folder_ = folder;
+                launch.claim.socketPath_ = socketPath;
+                return launch;
+            }
+            ::close(lock);
+            if (folderFd >= 0)
+                ::close(folderFd);
         }
-        ::close(lock);
 
         const Result result = handOver(socketPath, sendable, std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0)));
         if (result.status == Result::Taken) {
@@ -395,8 +472,8 @@ SingleInstance::Launch SingleInstance::start(const QByteArray &folder, const QLi
                 + listOfNames(files);
             return launch;
         }
-        // The Reelview that holds the lock is still starting, or quitting: once it has gone the
-        // lock is free and this launch becomes the first.
+        // The Reelview that holds the lock is still starting, or quitting, or making its socket
+        // anew: once it has gone the lock is free and this launch becomes the first.
         if (deadline.hasExpired()) {
             launch.outcome = Launch::NotHandedOver;
             launch.problem = QStringLiteral("a Reelview is running but did not answer; not opened:") + listOfNames(files);
@@ -420,11 +497,21 @@ SingleInstance::SingleInstance(InstanceClaim claim, QObject *parent) : QObject(p
     });
     socketCheck_ = new QTimer(this);
     socketCheck_->setInterval(std::chrono::seconds(10));
-    connect(socketCheck_, &QTimer::timeout, this, &SingleInstance::checkSocket);
+    connect(socketCheck_, &QTimer::timeout, this, &SingleInstance::checkClaim);
     if (!claim_.isValid())
         return;
     listenFd_ = std::exchange(claim_.listenFd_, -1);
+    struct stat st = {};
+    if (::stat(claim_.folder_.constData(), &st) == 0) {
+        folderDevice_ = st.st_dev;
+        folderInode_ = st.st_ino;
+    }
     startListening();
+    // A removal in the folder is seen as it happens (inotify), so a launch meanwhile waits
+    // moments, not until the next check; the timer stays for file systems that report nothing.
+    watcher_ = new QFileSystemWatcher(this);
+    watcher_->addPath(QFile::decodeName(claim_.folder_));
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &SingleInstance::checkClaim);
     socketCheck_->start();
 }
 
@@ -523,15 +610,15 @@ void SingleInstance::read(quint64 id)
         break;
     }
     QList<QByteArray> names;
-    switch (parseMessage(connection.buffer, &names)) {
-    case Parse::Complete:
+    switch (HandOver::parse(connection.buffer, &names)) {
+    case HandOver::Parse::Complete:
         // A launch that closed before its answer has given up (it waited longer than it would)
         // and told its user the files were not opened: keep it that way.
         return ended ? drop(id) : finish(id, names);
-    case Parse::Bad:
+    case HandOver::Parse::Bad:
         qCWarning(lcInstance) << "dropped a malformed hand-over";
         return drop(id);
-    case Parse::Incomplete:
+    case HandOver::Parse::Incomplete:
         if (ended)
             drop(id);
         return;
@@ -587,16 +674,57 @@ void SingleInstance::drop(quint64 id)
         ::close(fd);
 }
 
-void SingleInstance::checkSocket()
+void SingleInstance::checkClaim()
 {
     if (listenFd_ < 0)
         return;
+    const QByteArray &folder = claim_.folder_;
     struct stat st = {};
+
+    // The folder itself, removed (a cleaner removes an emptied folder) or put back by another.
+    if (::stat(folder.constData(), &st) != 0 || st.st_dev != folderDevice_ || st.st_ino != folderInode_) {
+        makeFolder(folder);
+        int folderFd = -1;
+        if (holdFolder(folder, &folderFd) != Hold::Taken || ::stat(folder.constData(), &st) != 0) {
+            // A launch was quicker and holds the new folder: it serves there now. Nothing of
+            // the folder is this Reelview's any more, so close() removes nothing.
+            qCWarning(lcInstance) << "the hand-over folder was removed and is another's now:" << folder;
+            if (folderFd >= 0)
+                ::close(folderFd);
+            close();
+            return;
+        }
+        qCWarning(lcInstance) << "the hand-over folder was removed; made anew at" << folder;
+        if (claim_.folderFd_ >= 0)
+            ::close(claim_.folderFd_);
+        claim_.folderFd_ = folderFd;
+        folderDevice_ = st.st_dev;
+        folderInode_ = st.st_ino;
+        if (!watcher_->directories().contains(QFile::decodeName(folder)))
+            watcher_->addPath(QFile::decodeName(folder));
+    }
+
+    // The lock file: the folder's lock keeps the claim against every launch of this version, the
+    // file's against one of an earlier version.
+    const QByteArray lockPath = folder + "/reelview.lock";
+    struct stat held = {};
+    if (claim_.lockFd_ < 0 || ::fstat(claim_.lockFd_, &held) != 0 || ::lstat(lockPath.constData(), &st) != 0
+        || !sameFile(st, held)) {
+        const int lock = openLockFile(lockPath);
+        if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0) {
+            if (claim_.lockFd_ >= 0)
+                ::close(claim_.lockFd_);
+            claim_.lockFd_ = lock;
+        } else if (lock >= 0) {
+            ::close(lock);
+        }
+    }
+
+    // The socket: removed or replaced. The folder's lock is still ours, so nobody else may serve
+    // this path: listen there anew.
     const QByteArray &path = claim_.socketPath_;
     if (::lstat(path.constData(), &st) == 0 && st.st_dev == socketDevice_ && st.st_ino == socketInode_)
         return;
-    // Removed or replaced (a cleaner of temporary files, say). The lock is still ours, so nobody
-    // else may serve this path: listen there anew.
     const int fd = listenAt(path);
     if (fd < 0)
         return;

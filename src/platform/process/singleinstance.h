@@ -13,14 +13,18 @@
 
 #include <sys/types.h>
 
+class QFileSystemWatcher;
 class QSocketNotifier;
 class QTimer;
 
 namespace Platform {
 
-// One Reelview per user. The first launch claims the instance: it holds a lock on a file and
-// listens on a local socket beside it, in a folder that only the user can enter. A later launch
-// finds the lock taken, hands its file names over the socket and ends.
+// One Reelview per user. The first launch claims the instance: it holds a lock on a folder that
+// only the user can enter (and on the lock file in it, as earlier versions did) and listens on a
+// local socket there. A later launch finds the lock taken, hands its file names over the socket
+// and ends. A cleaner of temporary files may remove the socket, the lock file or the whole
+// folder: the running Reelview sees it at once and makes them anew, and the folder's lock, held
+// on the folder and not on a name in it, is never free meanwhile.
 //
 // On the socket (every number 32 bits, most significant byte first):
 //   launch -> Reelview: "RVH1", the count of names, then each name as its length and its bytes;
@@ -30,12 +34,21 @@ namespace HandOver {
 inline constexpr std::uint32_t maxFiles = 64;
 // PATH_MAX less its terminating NUL: no longer name can be opened.
 inline constexpr std::uint32_t maxNameBytes = 4095;
+
+// The launch's message for these names.
+QByteArray message(const QList<QByteArray> &names);
+// Reads a message as its bytes arrive: Complete when they are one whole message and nothing more
+// (names then holds its names), Incomplete while more bytes could still make one, Bad when none
+// can (another protocol, too many names, a name too long or holding NUL, bytes after the end).
+enum class Parse { Incomplete, Bad, Complete };
+Parse parse(const QByteArray &bytes, QList<QByteArray> *names);
 } // namespace HandOver
 
 // The folder for the socket and its lock: $XDG_RUNTIME_DIR when it is the user's own and closed
-// to everyone else; otherwise reelview-UID in the temporary folder ($TMPDIR or /tmp), made by
-// this user; otherwise reelview-runtime in the user's cache folder. Empty when none will do (the
-// first Reelview then runs on its own, without hand-over).
+// to everyone else (made so when it is named but missing); otherwise reelview-UID in the
+// temporary folder ($TMPDIR or /tmp), made by this user; otherwise reelview-runtime in the user's
+// cache folder. Empty when none will do (the first Reelview then runs on its own, without
+// hand-over). Chosen before anything else of the launch runs: each launch must choose alike.
 QByteArray instanceFolder();
 
 // True when path is a folder owned by this user that no other user may enter or write. A link
@@ -43,8 +56,8 @@ QByteArray instanceFolder();
 // link in a shared temporary folder could be anybody's).
 bool isPrivateFolder(const QByteArray &path, bool followLink);
 
-// The claim of the first launch: the held lock and the listening socket. Move-only; closing
-// either releases the claim.
+// The claim of the first launch: the held locks and the listening socket. Move-only; closing
+// the locks releases the claim.
 class InstanceClaim {
 public:
     InstanceClaim() = default;
@@ -61,8 +74,10 @@ private:
     friend class SingleInstance;
     void reset();
 
+    int folderFd_ = -1;
     int lockFd_ = -1;
     int listenFd_ = -1;
+    QByteArray folder_;
     QByteArray socketPath_;
 };
 
@@ -113,8 +128,9 @@ public:
     bool isListening() const { return listenFd_ >= 0; }
 
     // The bounds: at most this many connections at once (a newcomer closes the oldest), each
-    // closed when its message isn't complete within `deadline`; the socket's file is checked
-    // every `socketCheck` and made anew when it was removed. Tests shorten them.
+    // closed when its message isn't complete within `deadline`; besides whenever the folder
+    // reports a change, the folder, the lock file and the socket are checked every
+    // `socketCheck` and made anew when they were removed. Tests change them.
     void setBounds(int maxConnections, std::chrono::milliseconds deadline, std::chrono::milliseconds socketCheck);
     int connectionCount() const { return int(connections_.size()); }
 
@@ -135,12 +151,17 @@ private:
     // Takes the connection off the list and ends its notifier and deadline; its socket, or -1.
     int release(quint64 id);
     void drop(quint64 id);
-    void checkSocket();
+    // The claim as it was made: the folder (locked), the lock file, the socket, each made and
+    // taken anew when it was removed.
+    void checkClaim();
 
     InstanceClaim claim_;
     int listenFd_ = -1;
+    dev_t folderDevice_ = 0;
+    ino_t folderInode_ = 0;
     dev_t socketDevice_ = 0;
     ino_t socketInode_ = 0;
+    QFileSystemWatcher *watcher_ = nullptr;
     QSocketNotifier *listener_ = nullptr;
     QTimer *resume_ = nullptr;
     QTimer *socketCheck_ = nullptr;
