@@ -91,6 +91,8 @@ private Q_SLOTS:
     void whatIsNoRegularFileIsLeftAlone();
     void linksOfOtherUsers_data();
     void linksOfOtherUsers();
+    void resetThroughLinks_data();
+    void resetThroughLinks();
     void homeFromThePasswordDatabase_data();
     void homeFromThePasswordDatabase();
     void preferenceFileNames_data();
@@ -626,6 +628,43 @@ void TestPreferencesStore::linksOfOtherUsers()
         left = left.filter(QRegularExpression(QStringLiteral("^(?!link\\d)")));
         QCOMPARE(left, QStringList());
     }
+}
+
+void TestPreferencesStore::resetThroughLinks_data()
+{
+    QTest::addColumn<QString>("link"); // whose link, in a folder everyone may write to, leads to the folder
+    QTest::addColumn<bool>("deleted");
+
+    QTest::newRow("the user's own link") << "own" << true;
+    QTest::newRow("a stranger's link") << "stranger's" << false;
+}
+
+// A reset deletes the file at quit: only where a save could have written it. Through a link that
+// another user made in a shared folder, the file of that name wherever it points stays.
+void TestPreferencesStore::resetThroughLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, deleted);
+    if (::geteuid() != 0)
+        QSKIP("a link of another user needs root");
+    const QString shared = dir_->filePath(QStringLiteral("shared"));
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("shared")));
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("elsewhere")));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString folder = shared + QStringLiteral("/link");
+    QVERIFY(QFile::link(dir_->filePath(QStringLiteral("elsewhere")), folder));
+    const uid_t owner = link == u"own" ? ::geteuid() : ::getpwnam("nobody")->pw_uid;
+    QCOMPARE(::lchown(QFile::encodeName(folder).constData(), owner, gid_t(-1)), 0);
+    const QString target = dir_->filePath(QStringLiteral("elsewhere/") + Platform::applicationName());
+    QVERIFY(writeAll(target, "DISPLAY = 1\n"));
+    Platform::setPreferencesFolderOverride(folder);
+    PreferencesModule::resetPreferences_ = true;
+
+    PreferencesModule::savePreferences();
+
+    Platform::setPreferencesFolderOverride(dir_->path());
+    QCOMPARE(recorder_.messages, QStringList());
+    QCOMPARE(QFileInfo::exists(target), !deleted);
 }
 
 void TestPreferencesStore::homeFromThePasswordDatabase_data()

@@ -111,7 +111,8 @@ void savePreferences()
     }
     if (resetPreferences_) {
         // The next launch starts from the defaults; a failed delete changes nothing worth telling.
-        QFile::remove(file);
+        // Its folder is reached as a save reaches it: never through another user's link.
+        Platform::FileReplacement::remove(QFile::encodeName(file));
         return;
     }
 

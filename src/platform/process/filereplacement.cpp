@@ -276,6 +276,16 @@ void FileReplacement::cancel()
     temporaryName_.clear();
 }
 
+bool FileReplacement::remove(const QByteArray &path)
+{
+    int linksLeft = maxLinks;
+    UniqueFd folder;
+    QByteArray name;
+    QString error;
+    return openFolderOf(AT_FDCWD, path, &folder, &name, &linksLeft, &error)
+        && ::unlinkat(folder.get(), name.constData(), 0) == 0;
+}
+
 void FileReplacement::fail(const QString &why)
 {
     error_ = why;

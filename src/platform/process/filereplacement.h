@@ -51,6 +51,10 @@ public:
     // Removes the temporary file; the place stays as it was.
     void cancel();
 
+    // Deletes the file the path names (a link there itself, never what it leads to), reaching its
+    // folder by the same rule as a save: false, with nothing deleted, where a save could not go.
+    static bool remove(const QByteArray &path);
+
 private:
     void open(const QByteArray &path);
     void fail(const QString &why);
