@@ -7,11 +7,11 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QMetaObject>
-#include <algorithm>
 #include <clocale>
 #include <malloc.h>
 #include <mpv/client.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Platform {
@@ -25,6 +25,59 @@ namespace {
 QByteArray number(double value) { return QByteArray::number(value, 'f', 6); }
 
 } // namespace
+
+// libmpv behind PlayDirection: its reads are the handle's properties, its commands the handle's
+// commands and properties, its reports the engine's signals. Lives with its engine on the UI
+// thread; without a handle it reads 0 (paused) and commands nothing.
+class MovieEngine::DirectionCore final : public PlayDirection::Core {
+public:
+    explicit DirectionCore(MovieEngine &engine) : engine_(engine) {}
+
+    double time() const override { return engine_.doubleProperty(Prop::timePos); }
+    double framesPerSecond() const override { return engine_.doubleProperty(Prop::containerFps); }
+    double duration() const override { return engine_.duration(); }
+    bool isPaused() const override { return engine_.isPaused(); }
+    bool endOfFile() const override
+    {
+        int flag = 0;
+        return engine_.handle_ && mpv_get_property(engine_.handle_, Prop::eofReached, MPV_FORMAT_FLAG, &flag) >= 0
+            && flag;
+    }
+
+    void setPaused(bool paused) override { engine_.setFlag(Prop::pause, paused); }
+    void setPlayBackward(bool backward) override
+    {
+        setString(Prop::playDir, backward ? Val::backward : Val::forward);
+    }
+    void setDecoderQueueOpen(bool open) override
+    {
+        setString(Prop::vdQueueMaxSamples, open ? Val::decoderQueueBackward : Val::decoderQueueHeld);
+    }
+    void seek(double seconds, bool exact) override
+    {
+        const QByteArray target = number(seconds);
+        engine_.command(
+            {MpvNames::Command::seek, target.constData(), exact ? Val::absoluteExact : Val::absoluteKeyframes});
+    }
+    void seekToEnd() override { engine_.command({MpvNames::Command::seek, "100", Val::absolutePercentExact}); }
+    void frameStep() override { engine_.command({MpvNames::Command::frameStep}); }
+    void frameBackStep() override { engine_.command({MpvNames::Command::frameBackStep}); }
+
+    void reportEndReached() override
+    {
+        QMetaObject::invokeMethod(&engine_, &MovieEngine::endReached, Qt::QueuedConnection);
+    }
+    void reportBackwardUnavailable() override { Q_EMIT engine_.backwardBecameUnavailable(); }
+
+private:
+    void setString(const char *name, const char *value)
+    {
+        if (engine_.handle_)
+            mpv_set_property_string(engine_.handle_, name, value);
+    }
+
+    MovieEngine &engine_;
+};
 
 void MovieEngine::limitMallocArenas()
 {
@@ -41,7 +94,7 @@ void MovieEngine::limitMallocArenas()
     Q_UNUSED(limited);
 }
 
-MovieEngine::MovieEngine()
+MovieEngine::MovieEngine() : directionCore_(std::make_unique<DirectionCore>(*this)), direction_(*directionCore_)
 {
     // libmpv refuses to run under a locale whose decimal point is not ".". The application sets
     // this at start; a core made before that (a test, a tool) must not depend on it.
@@ -267,7 +320,7 @@ void MovieEngine::handleEvent(const mpv_event &event)
         const QByteArray text = QByteArray(message->text).trimmed();
         qCInfo(lcMovie).noquote() << message->prefix << text;
         if (text.contains(Val::backwardDemuxingDisabled))
-            onBackwardGivenUp();
+            direction_.backwardGivenUp();
         break;
     }
     case MPV_EVENT_FILE_LOADED:
@@ -291,18 +344,12 @@ void MovieEngine::handleEvent(const mpv_event &event)
         finishLoad(false);
         break;
     case MPV_EVENT_SEEK:
-        if (pendingSeek_)
-            pendingSeekStarted_ = true;
+        direction_.seekStarted();
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
         if (fileLoaded_)
             restarted_ = true;
-        if (pendingSeekStarted_) {
-            pendingSeek_.reset();
-            pendingSeekStarted_ = false;
-            if (heldAtStart())
-                finishTurn();
-        }
+        direction_.playbackRestarted();
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto *property = static_cast<const mpv_event_property *>(event.data);
@@ -335,25 +382,6 @@ void MovieEngine::handleEvent(const mpv_event &event)
     }
 }
 
-void MovieEngine::onBackwardGivenUp()
-{
-    if (backwardUnavailable_)
-        return;
-    backwardUnavailable_ = true;
-    // Left backward, the core would hold its picture for good and ignore Play and Go to end.
-    if (backward_) {
-        backward_ = false;
-        mpvBackward_ = false;
-        resumeAfterTurn_ = false;
-        mpv_set_property_string(handle_, Prop::vdQueueMaxSamples, Val::decoderQueueHeld);
-        mpv_set_property_string(handle_, Prop::playDir, Val::forward);
-        setFlag(Prop::pause, true);
-        pendingSeek_.reset();
-        pendingSeekStarted_ = false;
-    }
-    Q_EMIT backwardBecameUnavailable();
-}
-
 double MovieEngine::duration() const
 {
     double seconds = 0;
@@ -362,50 +390,11 @@ double MovieEngine::duration() const
     return seconds;
 }
 
-double MovieEngine::position() const
-{
-    if (pendingSeek_)
-        return *pendingSeek_;
-    double seconds = 0;
-    if (!handle_ || mpv_get_property(handle_, Prop::timePos, MPV_FORMAT_DOUBLE, &seconds) < 0)
-        return 0;
-    return seconds;
-}
+double MovieEngine::position() const { return direction_.position(); }
 
-bool MovieEngine::eofReached() const
-{
-    if (heldAtStart())
-        return atFirstPicture(position());
-    int flag = 0;
-    return handle_ && mpv_get_property(handle_, Prop::eofReached, MPV_FORMAT_FLAG, &flag) >= 0 && flag;
-}
+bool MovieEngine::eofReached() const { return direction_.eofReached(); }
 
-void MovieEngine::setPaused(bool paused)
-{
-    resumeAfterTurn_ = false;
-    if (!paused && heldAtStart()) {
-        // A frame step may have taken the picture off the first one: turn round now.
-        if (turnFor(position()) && pendingSeek_)
-            seekTo(*pendingSeek_, true);
-        if (heldAtStart()) {
-            setFlag(Prop::pause, true);
-            if (pendingSeek_ && !atFirstPicture(*pendingSeek_))
-                resumeAfterTurn_ = true; // plays once the seek has landed and libmpv turned
-            else // backward from the first picture there is nothing to play: the end is reached
-                QMetaObject::invokeMethod(this, &MovieEngine::endReached, Qt::QueuedConnection);
-            return;
-        }
-    }
-    setFlag(Prop::pause, paused);
-}
-
-void MovieEngine::finishTurn()
-{
-    const bool resume = std::exchange(resumeAfterTurn_, false);
-    turnFor(position());
-    if (resume)
-        setPaused(false);
-}
+void MovieEngine::setPaused(bool paused) { direction_.setPaused(paused); }
 
 bool MovieEngine::isPaused() const
 {
@@ -425,93 +414,27 @@ void MovieEngine::setSpeed(double speed)
 
 void MovieEngine::setBackward(bool backward)
 {
-    if (backward_ == backward || !handle_ || (backward && backwardUnavailable_))
-        return;
-    backward_ = backward;
-    // libmpv turns round with a seek to the current time, which replaces a seek still queued.
-    if (turnFor(position()) && pendingSeek_)
-        seekTo(*pendingSeek_, true);
-    else if (heldAtStart() && !isPaused())
-        setPaused(false);
-}
-
-bool MovieEngine::atFirstPicture(double seconds) const
-{
-    const double fps = doubleProperty(Prop::containerFps);
-    return seconds < 1.0 / (fps > 0 ? fps : 25.0);
-}
-
-double MovieEngine::mpvTime() const
-{
-    double seconds = 0;
-    if (mpv_get_property(handle_, Prop::timePos, MPV_FORMAT_DOUBLE, &seconds) < 0)
-        return 0;
-    return seconds;
-}
-
-bool MovieEngine::turnFor(double seconds)
-{
-    // A backward seek that lands on the first picture leaves libmpv 0.35 with one frame and the
-    // end of the file, which it then takes for a still image for as long as the file is open (a
-    // movie without sound never plays again). Nothing lies before the first picture to play
-    // backward anyway: libmpv stays forward there. It turns with a seek of its own to its
-    // present time (or to the target of a seek under way), so it turns only once that is off
-    // the first picture too; until then a seek that takes the picture away finishes the turn.
-    const bool backward = backward_ && !atFirstPicture(seconds);
-    // Changing direction makes libmpv seek; only do it when the direction really changes.
-    if (backward == mpvBackward_)
-        return false;
-    if (backward && (atFirstPicture(mpvTime()) || (pendingSeek_ && atFirstPicture(*pendingSeek_))))
-        return false;
-    mpvBackward_ = backward;
-    // The queue's new limit is in force before libmpv's seek for the turn starts the decoder.
-    mpv_set_property_string(handle_, Prop::vdQueueMaxSamples, backward ? Val::decoderQueueBackward : Val::decoderQueueHeld);
-    mpv_set_property_string(handle_, Prop::playDir, backward ? Val::backward : Val::forward);
-    return true;
+    if (handle_)
+        direction_.setBackward(backward);
 }
 
 void MovieEngine::setVolumePercent(double percent) { setDouble(Prop::volume, percent); }
 
 void MovieEngine::seekTo(double seconds, bool exact)
 {
-    const QByteArray target = number(seconds);
-    seek(seconds, {MpvNames::Command::seek, target.constData(), exact ? Val::absoluteExact : Val::absoluteKeyframes});
+    if (handle_)
+        direction_.seekTo(seconds, exact);
 }
 
-void MovieEngine::seekToEnd() { seek(duration(), {MpvNames::Command::seek, "100", Val::absolutePercentExact}); }
-
-void MovieEngine::seek(double seconds, std::initializer_list<const char *> args)
+void MovieEngine::seekToEnd()
 {
-    if (!handle_)
-        return;
-    // Turning first: the seek below replaces the one libmpv queues for the turn.
-    turnFor(seconds);
-    pendingSeek_ = seconds;
-    pendingSeekStarted_ = false;
-    command(args);
-    // Playing backward, a seek to the first picture reaches the end; one away from it while
-    // libmpv still plays forward waits for the turn.
-    if (heldAtStart() && !isPaused())
-        setPaused(false);
+    if (handle_)
+        direction_.seekToEnd();
 }
 
-void MovieEngine::frameStep() { step(+1); }
+void MovieEngine::frameStep() { direction_.frameStep(); }
 
-void MovieEngine::frameBackStep() { step(-1); }
-
-void MovieEngine::step(int frames)
-{
-    // A frame step queued behind a seek that has not run yet would be cancelled by it and leave
-    // the movie playing; step from the seek's target instead.
-    if (pendingSeek_) {
-        const double fps = doubleProperty(Prop::containerFps);
-        seekTo(std::max(0.0, *pendingSeek_ + frames / (fps > 0 ? fps : 25.0)), true);
-        return;
-    }
-    // libmpv steps in the direction of play: backward, its steps are mirrored in time.
-    const bool later = (frames > 0) != mpvBackward_;
-    command({later ? MpvNames::Command::frameStep : MpvNames::Command::frameBackStep});
-}
+void MovieEngine::frameBackStep() { direction_.frameBackStep(); }
 
 double MovieEngine::doubleProperty(const char *name) const
 {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/movie/playdirection.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QSize>
 #include <QString>
 #include <atomic>
+#include <memory>
 #include <optional>
 
 struct mpv_handle;
@@ -16,6 +19,7 @@ namespace Platform {
 // signals on the UI thread. Has no widget: its picture goes nowhere (vo=null) until a render
 // context connects a video surface to it. Connect the surface before load: turning the output on
 // later makes libmpv decode the picture again and can leave the file unable to play backward.
+// Backward play and seeking follow PlayDirection's rules; the engine feeds them libmpv's events.
 // Lives on the UI thread; every member is called there. Destroying it never waits for libmpv:
 // the core is shut down on a thread of its own.
 class MovieEngine : public QObject {
@@ -45,7 +49,7 @@ public:
     bool load(const QString &path);
     bool isLoaded() const { return loadState_ == LoadState::Loaded; }
     // True once libmpv has given up playing this file backward; it then plays forward only.
-    bool backwardUnavailable() const { return backwardUnavailable_; }
+    bool backwardUnavailable() const { return direction_.backwardUnavailable(); }
 
     QString path() const { return path_; }
     // Display size of the picture (pixel aspect and rotation applied); 0 x 0 without video.
@@ -89,6 +93,8 @@ Q_SIGNALS:
 private:
     enum class LoadState { Idle, Loading, Loaded, Failed };
     enum ReplyId : unsigned long long { NoReply = 0, TimePosReply, DurationReply, PauseReply, EofReply };
+    // libmpv as PlayDirection's core (movieengine.cpp).
+    class DirectionCore;
 
     void configure();
     void drainEvents();
@@ -97,21 +103,7 @@ private:
     bool videoReady();
     // Only demuxers that read the one file they are given; never a timeline of other files.
     bool readsOnlyItsOwnFile();
-    void onBackwardGivenUp();
     void readNaturalSize();
-    void step(int frames);
-    // Sets libmpv's direction for a picture at seconds: backward only off the first picture.
-    // True when it turned (libmpv then queued a seek of its own to its present time).
-    bool turnFor(double seconds);
-    // After a seek landed: the turn that waited for it, and the play asked for meanwhile.
-    void finishTurn();
-    // Backward is asked for but libmpv plays forward: the picture is (or is going) off the first.
-    bool heldAtStart() const { return backward_ && !mpvBackward_; }
-    // Earlier than the second picture: a backward seek there would land on the first.
-    bool atFirstPicture(double seconds) const;
-    // libmpv's present time, whatever seek Reelview has asked for.
-    double mpvTime() const;
-    void seek(double seconds, std::initializer_list<const char *> args);
     void command(std::initializer_list<const char *> args);
     void setFlag(const char *name, bool value);
     void setDouble(const char *name, double value);
@@ -124,16 +116,9 @@ private:
     LoadState loadState_ = LoadState::Idle;
     bool fileLoaded_ = false;
     bool restarted_ = false;
-    // The direction asked for, and libmpv's play-dir (they differ only at the first picture).
-    bool backward_ = false;
-    bool mpvBackward_ = false;
-    // Play was asked for while libmpv waits to turn backward.
-    bool resumeAfterTurn_ = false;
-    bool backwardUnavailable_ = false;
     std::optional<double> speed_;
-    // Seek target until the core has started and finished that seek.
-    std::optional<double> pendingSeek_;
-    bool pendingSeekStarted_ = false;
+    const std::unique_ptr<DirectionCore> directionCore_;
+    PlayDirection direction_;
     std::atomic<bool> drainQueued_ = false;
 };
 
