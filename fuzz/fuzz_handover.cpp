@@ -9,6 +9,9 @@
 // - an incomplete message is closed without an answer and takes nothing, whether the launch
 //   gives up (closes its end) or just stops sending (the server's deadline).
 #include "platform/process/filename.h"
+#include "platform/process/handoverclient.h"
+#include "platform/process/handovermessage.h"
+#include "platform/process/instancefolder.h"
 #include "platform/process/singleinstance.h"
 
 #include <QCoreApplication>
@@ -27,7 +30,9 @@
 #include <unistd.h>
 
 using namespace std::chrono_literals;
+using Platform::InstanceLaunch;
 using Platform::SingleInstance;
+using Platform::claimOrHandOver;
 namespace HandOver = Platform::HandOver;
 
 namespace {
@@ -121,8 +126,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     s.app = std::make_unique<QCoreApplication>(*argc, *argv);
     s.folder = std::make_unique<QTemporaryDir>();
     check(s.folder->isValid());
-    SingleInstance::Launch launch = SingleInstance::start(QFile::encodeName(s.folder->path()), {});
-    check(launch.outcome == SingleInstance::Launch::First && launch.claim.isValid());
+    InstanceLaunch launch = claimOrHandOver(QFile::encodeName(s.folder->path()), {});
+    check(launch.outcome == InstanceLaunch::First && launch.claim.isValid());
     s.socketPath = launch.claim.socketPath();
     s.instance = std::make_unique<SingleInstance>(std::move(launch.claim));
     // A short deadline: an unfinished message is dropped after moments, not 5 s.

@@ -6,6 +6,9 @@
 #include "platform/process/commandline.h"
 #include "platform/process/filename.h"
 #include "platform/process/quitsignals.h"
+#include "platform/process/handoverclient.h"
+#include "platform/process/handovermessage.h"
+#include "platform/process/instancefolder.h"
 #include "platform/process/singleinstance.h"
 #include "player/filetypes.h"
 
@@ -27,12 +30,12 @@ int main(int argc, char *argv[])
     // A second launch gives its files to the running Reelview and ends before opening anything.
     // The folder is chosen before anything of this launch can make one (a library while Qt
     // starts, say), so every launch finds the one the running Reelview holds.
-    Platform::SingleInstance::Launch launch = Platform::SingleInstance::start(Platform::instanceFolder(), line.files);
+    Platform::InstanceLaunch launch = Platform::claimOrHandOver(Platform::instanceFolder(), line.files);
     if (!launch.problem.isEmpty())
         std::fprintf(stderr, "reelview: %s\n", qUtf8Printable(launch.problem));
-    if (launch.outcome == Platform::SingleInstance::Launch::HandedOver)
+    if (launch.outcome == Platform::InstanceLaunch::HandedOver)
         return 0;
-    if (launch.outcome == Platform::SingleInstance::Launch::NotHandedOver)
+    if (launch.outcome == Platform::InstanceLaunch::NotHandedOver)
         return 1;
 
     int qtArgc = line.qtArgumentCount();

@@ -4,6 +4,9 @@
 #include "app/documentqueue.h"
 #include "app/startup.h"
 #include "platform/process/filename.h"
+#include "platform/process/handoverclient.h"
+#include "platform/process/handovermessage.h"
+#include "platform/process/instancefolder.h"
 #include "platform/process/singleinstance.h"
 #include "platform/window/services.h"
 #include "player/mainwindow.h"
@@ -215,7 +218,7 @@ private Q_SLOTS:
         queue.start();
         QTemporaryDir dir;
         const QByteArray folder = QFile::encodeName(dir.path());
-        Platform::SingleInstance::Launch launch = Platform::SingleInstance::start(folder, {});
+        Platform::InstanceLaunch launch = Platform::claimOrHandOver(folder, {});
         QVERIFY(launch.claim.isValid());
         Platform::SingleInstance server(std::move(launch.claim));
         server.setReceiver([&queue](const QStringList &files) { return queue.add(files); });
@@ -225,7 +228,7 @@ private Q_SLOTS:
             int taken = 0;
             for (int i = 0; i < launches; ++i) {
                 const QByteArray name = folder + "/missing-" + QByteArray::number(i) + ".mp4";
-                taken += int(Platform::SingleInstance::handOver(folder + "/reelview.socket", {name}, 10s).taken);
+                taken += int(Platform::handOver(folder + "/reelview.socket", {name}, 10s).taken);
             }
             return taken;
         });

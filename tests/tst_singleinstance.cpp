@@ -1,6 +1,9 @@
 // The hand-over between launches: where its socket may live, who may talk on it, what a message
 // may hold, and the server's bounds (connections, time, descriptors, a socket file that goes).
 #include "platform/process/filename.h"
+#include "platform/process/handoverclient.h"
+#include "platform/process/handovermessage.h"
+#include "platform/process/instancefolder.h"
 #include "platform/process/singleinstance.h"
 
 #include <QCoreApplication>
@@ -23,7 +26,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using Platform::HandOverResult;
+using Platform::InstanceLaunch;
 using Platform::SingleInstance;
+using Platform::claimOrHandOver;
 using ByteList = QList<QByteArray>;
 using namespace std::chrono_literals;
 
@@ -229,8 +235,8 @@ private:
     // The first Reelview in folder_, serving into received_.
     std::unique_ptr<SingleInstance> serve(qsizetype take = -1)
     {
-        SingleInstance::Launch launch = SingleInstance::start(folder_, {});
-        if (launch.outcome != SingleInstance::Launch::First || !launch.claim.isValid())
+        InstanceLaunch launch = claimOrHandOver(folder_, {});
+        if (launch.outcome != InstanceLaunch::First || !launch.claim.isValid())
             return nullptr;
         auto server = std::make_unique<SingleInstance>(std::move(launch.claim));
         server->setReceiver([this, take](const QStringList &files) {
@@ -242,10 +248,10 @@ private:
         return server;
     }
     QByteArray socketPath() const { return folder_ + "/reelview.socket"; }
-    SingleInstance::Result handOver(const ByteList &files, std::chrono::milliseconds timeout = 5s)
+    HandOverResult handOver(const ByteList &files, std::chrono::milliseconds timeout = 5s)
     {
         const QByteArray path = socketPath();
-        return whileServing([path, files, timeout] { return SingleInstance::handOver(path, files, timeout); });
+        return whileServing([path, files, timeout] { return Platform::handOver(path, files, timeout); });
     }
 
     std::unique_ptr<QTemporaryDir> dir_;
@@ -339,7 +345,7 @@ void TestSingleInstance::runtimeFolderMadeDuringARunChangesNothing()
     qputenv("XDG_CACHE_HOME", folder_ + "/cache");
 
     const QByteArray first = Platform::instanceFolder();
-    SingleInstance::Launch launch = SingleInstance::start(first, {});
+    InstanceLaunch launch = claimOrHandOver(first, {});
     // What a library may do while the first Reelview starts.
     const bool madeLater = ::mkdir(run.constData(), 0700) == 0 || errno == EEXIST;
     const QByteArray next = Platform::instanceFolder();
@@ -348,7 +354,7 @@ void TestSingleInstance::runtimeFolderMadeDuringARunChangesNothing()
     qputenv("TMPDIR", savedTemporary);
     qputenv("XDG_CACHE_HOME", savedCache);
     QVERIFY(madeLater);
-    QCOMPARE(launch.outcome, SingleInstance::Launch::First);
+    QCOMPARE(launch.outcome, InstanceLaunch::First);
     QVERIFY(launch.claim.isValid());
     QCOMPARE(next, first);
     SingleInstance server(std::move(launch.claim));
@@ -357,8 +363,8 @@ void TestSingleInstance::runtimeFolderMadeDuringARunChangesNothing()
             received_.append(Platform::fileNameBytes(file));
         return files.size();
     });
-    const SingleInstance::Launch second = whileServing([next] { return SingleInstance::start(next, {"/second/launch.mp4"}); });
-    QCOMPARE(second.outcome, SingleInstance::Launch::HandedOver);
+    const InstanceLaunch second = whileServing([next] { return claimOrHandOver(next, {"/second/launch.mp4"}); });
+    QCOMPARE(second.outcome, InstanceLaunch::HandedOver);
     QCOMPARE(received_, ByteList{"/second/launch.mp4"});
 }
 
@@ -386,12 +392,12 @@ void TestSingleInstance::squattedTemporaryFolderIsPassedBy()
     qputenv("TMPDIR", tmp);
     qputenv("XDG_CACHE_HOME", folder_ + "/cache");
 
-    SingleInstance::Launch launch = SingleInstance::start(Platform::instanceFolder(), {"/secret/holiday.mp4"}, 1s);
+    InstanceLaunch launch = claimOrHandOver(Platform::instanceFolder(), {"/secret/holiday.mp4"}, 1s);
 
     qputenv("XDG_RUNTIME_DIR", savedRuntime);
     qputenv("TMPDIR", savedTemporary);
     qputenv("XDG_CACHE_HOME", savedCache);
-    QCOMPARE(launch.outcome, SingleInstance::Launch::First);
+    QCOMPARE(launch.outcome, InstanceLaunch::First);
     QCOMPARE(launch.claim.socketPath(), folder_ + "/cache/reelview-runtime/reelview.socket");
     // Let the stranger see its (lack of) traffic: knock once so its accept returns.
     ::close(connectTo(squatted + "/reelview.socket"));
@@ -409,9 +415,9 @@ void TestSingleInstance::strangersSocketGetsNothing()
     StrangerListener stranger = strangerListening(socketPath());
     QVERIFY(stranger.pid > 0);
 
-    const SingleInstance::Result result = SingleInstance::handOver(socketPath(), {"/secret/holiday.mp4"}, 2s);
+    const HandOverResult result = Platform::handOver(socketPath(), {"/secret/holiday.mp4"}, 2s);
 
-    QCOMPARE(result.status, SingleInstance::Result::Stranger);
+    QCOMPARE(result.status, HandOverResult::Stranger);
     QCOMPARE(stranger.receivedBytes(), 0);
 }
 
@@ -440,11 +446,11 @@ void TestSingleInstance::namesArriveIntact()
     QVERIFY(server);
     const ByteList names{"/m/-clip.mp4", "/m/new\nline.mp4", "/m/caf\xe9.mp4", "", "/m/" + QByteArray(4090, 'x'),
                          "/m/\xf0\x9f\x8e\xac.mp4"};
-    const SingleInstance::Result result = handOver(names);
-    QCOMPARE(result.status, SingleInstance::Result::Taken);
+    const HandOverResult result = handOver(names);
+    QCOMPARE(result.status, HandOverResult::Taken);
     QCOMPARE(result.taken, quint32(names.size()));
     QCOMPARE(received_, names);
-    QCOMPARE(handOver({}).status, SingleInstance::Result::Taken);
+    QCOMPARE(handOver({}).status, HandOverResult::Taken);
     QCOMPARE(received_.size(), names.size());
 }
 
@@ -452,8 +458,8 @@ void TestSingleInstance::receiverTakesTheFirst()
 {
     auto server = serve(1);
     QVERIFY(server);
-    const SingleInstance::Result result = handOver({"/a", "/b", "/c"});
-    QCOMPARE(result.status, SingleInstance::Result::Taken);
+    const HandOverResult result = handOver({"/a", "/b", "/c"});
+    QCOMPARE(result.status, HandOverResult::Taken);
     QCOMPARE(result.taken, 1u);
     QCOMPARE(received_, ByteList{"/a"});
 }
@@ -563,7 +569,7 @@ void TestSingleInstance::survivesRunningOutOfDescriptors()
     QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
 
     const QByteArray path = socketPath();
-    auto launch = std::async(std::launch::async, [path] { return SingleInstance::handOver(path, {"/late.mp4"}, 20s); });
+    auto launch = std::async(std::launch::async, [path] { return Platform::handOver(path, {"/late.mp4"}, 20s); });
     // Not serving meanwhile: the launch waits in the backlog with its message sent.
     std::this_thread::sleep_for(100ms);
     std::vector<int> filler;
@@ -630,9 +636,9 @@ void TestSingleInstance::cleanedFolderKeepsTheClaim()
     }
 
     const QByteArray folder = folder_;
-    const SingleInstance::Launch next = whileServing([folder] { return SingleInstance::start(folder, {"/after/cleaning.mp4"}, 60s); });
+    const InstanceLaunch next = whileServing([folder] { return claimOrHandOver(folder, {"/after/cleaning.mp4"}, 60s); });
 
-    QCOMPARE(next.outcome, SingleInstance::Launch::HandedOver);
+    QCOMPARE(next.outcome, InstanceLaunch::HandedOver);
     QCOMPARE(received_, ByteList{"/after/cleaning.mp4"});
     QVERIFY(server->isListening());
     QTRY_VERIFY(QFileInfo::exists(QString::fromUtf8(lock)));
@@ -645,12 +651,12 @@ void TestSingleInstance::oneClaimOfManyAtOnce()
 {
     constexpr int launches = 8;
     std::barrier startLine(launches);
-    std::vector<std::future<SingleInstance::Launch>> results;
+    std::vector<std::future<InstanceLaunch>> results;
     const QByteArray folder = folder_;
     for (int i = 0; i < launches; ++i)
         results.push_back(std::async(std::launch::async, [&startLine, folder, i] {
             startLine.arrive_and_wait();
-            return SingleInstance::start(folder, {"/launch/" + QByteArray::number(i)});
+            return claimOrHandOver(folder, {"/launch/" + QByteArray::number(i)});
         }));
     std::unique_ptr<SingleInstance> server;
     int first = 0;
@@ -663,8 +669,8 @@ void TestSingleInstance::oneClaimOfManyAtOnce()
                 continue;
             done[size_t(i)] = true;
             --remaining;
-            SingleInstance::Launch launch = results[size_t(i)].get();
-            if (launch.outcome == SingleInstance::Launch::First) {
+            InstanceLaunch launch = results[size_t(i)].get();
+            if (launch.outcome == InstanceLaunch::First) {
                 // The winner's claim is served at once, as main does.
                 ++first;
                 QVERIFY(launch.claim.isValid());
@@ -675,7 +681,7 @@ void TestSingleInstance::oneClaimOfManyAtOnce()
                     return files.size();
                 });
             } else {
-                QVERIFY2(launch.outcome == SingleInstance::Launch::HandedOver, qPrintable(launch.problem));
+                QVERIFY2(launch.outcome == InstanceLaunch::HandedOver, qPrintable(launch.problem));
                 ++handedOver;
             }
         }
@@ -694,12 +700,12 @@ void TestSingleInstance::closeLetsTheNextLaunchClaim()
     server->close();
     QVERIFY(!QFileInfo::exists(QString::fromUtf8(socketPath())));
     const QByteArray folder = folder_;
-    const SingleInstance::Launch waiting = whileServing([folder] { return SingleInstance::start(folder, {"/x"}, 300ms); });
-    QCOMPARE(waiting.outcome, SingleInstance::Launch::NotHandedOver);
+    const InstanceLaunch waiting = whileServing([folder] { return claimOrHandOver(folder, {"/x"}, 300ms); });
+    QCOMPARE(waiting.outcome, InstanceLaunch::NotHandedOver);
     QVERIFY(waiting.problem.contains(QLatin1String("did not answer")));
     server.reset();
-    const SingleInstance::Launch next = SingleInstance::start(folder, {"/x"}, 300ms);
-    QCOMPARE(next.outcome, SingleInstance::Launch::First);
+    const InstanceLaunch next = claimOrHandOver(folder, {"/x"}, 300ms);
+    QCOMPARE(next.outcome, InstanceLaunch::First);
     QVERIFY(next.claim.isValid());
 }
 
@@ -721,12 +727,12 @@ void TestSingleInstance::namesInProblemsAreEscaped()
     QFETCH(QByteArray, name);
     QFETCH(QString, shown);
     // A Reelview that holds the claim but doesn't answer yet.
-    SingleInstance::Launch running = SingleInstance::start(folder_, {});
+    InstanceLaunch running = claimOrHandOver(folder_, {});
     QVERIFY(running.claim.isValid());
 
-    const SingleInstance::Launch launch = SingleInstance::start(folder_, {name}, 300ms);
+    const InstanceLaunch launch = claimOrHandOver(folder_, {name}, 300ms);
 
-    QCOMPARE(launch.outcome, SingleInstance::Launch::NotHandedOver);
+    QCOMPARE(launch.outcome, InstanceLaunch::NotHandedOver);
     const QStringList lines = launch.problem.split(u'\n');
     QCOMPARE(lines, (QStringList{"a Reelview is running but did not answer; not opened:", "  " + shown}));
     for (const QChar c : launch.problem)

@@ -1,0 +1,3 @@
+#include "platform/process/instancelog.h"
+
+Q_LOGGING_CATEGORY(lcInstance, "reelview.instance")
