@@ -4,11 +4,13 @@
 #include "app/startup.h"
 #include "platform/process/appidentity.h"
 #include "menu/menudispatcher.h"
+#include "platform/movie/movie.h"
 #include "platform/movie/movieengine.h"
 #include "platform/process/exception.h"
 #include "platform/window/services.h"
 #include "player/mainwindow.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -76,6 +78,19 @@ QString makeMovie(const QString &path, const QStringList &arguments)
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
         return {};
     return path;
+}
+
+std::shared_ptr<Platform::Movie> openAsMovie(const QString &path)
+{
+    std::shared_ptr<Platform::Movie> movie;
+    QEventLoop loop;
+    const auto opening = Platform::Movie::open(path, {}, [&](std::shared_ptr<Platform::Movie> opened) {
+        movie = std::move(opened);
+        loop.quit();
+    });
+    if (opening)
+        loop.exec();
+    return movie;
 }
 
 bool loadMovieAndWait(MainWindow *window, const QString &file)

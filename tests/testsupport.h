@@ -2,12 +2,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QObject;
 
 class App;
 class MainWindow;
+namespace Platform {
+class Movie;
+}
 
 // Shared helpers for Reelview's tests.
 namespace TestSupport {
@@ -48,6 +52,11 @@ QString makeMovie(const QString &path, const QStringList &arguments);
 // (no window handler has that name) or "threw" (a handler's exception, which a message box would
 // otherwise report, is printed as a warning instead).
 QString chooseMenuCommand(const QString &name);
+
+// The file opened as a movie, waiting for the end of the open while the event loop runs (the
+// program itself never waits: it goes on with the rest of the open when libmpv has read the file).
+// nullptr when it is no movie.
+std::shared_ptr<Platform::Movie> openAsMovie(const QString &path);
 
 // MainWindow::loadMovie, waiting until the open and whatever waited for it have run. False when
 // it had not ended in 20 s.

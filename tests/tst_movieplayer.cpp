@@ -23,7 +23,7 @@ namespace Prop = Platform::MpvNames::Property;
 
 namespace {
 
-std::shared_ptr<Movie> open(const QString &name) { return Movie::openAsMovie(mediaPath(name)); }
+std::shared_ptr<Movie> open(const QString &name) { return TestSupport::openAsMovie(mediaPath(name)); }
 
 // How many of the sampled pixels are not (nearly) black.
 int litSamples(const QImage &image)
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QVERIFY2(std::fabs(movie->duration() - 4.0) < 0.1, qPrintable(QString::number(movie->duration())));
     }
 
-    void emptyPathIsNoMovie() { QVERIFY(!Movie::openAsMovie(QString())); }
+    void emptyPathIsNoMovie() { QVERIFY(!TestSupport::openAsMovie(QString())); }
 
     void rateReadsBackUnchanged_data()
     {

@@ -315,7 +315,7 @@ private Q_SLOTS:
     {
         TestSupport::RecordingServices services;
         auto player = shownPlayer();
-        player->setMovie(Movie::openAsMovie(mediaPath(QStringLiteral("longgop_silent.mp4"))));
+        player->setMovie(TestSupport::openAsMovie(mediaPath(QStringLiteral("longgop_silent.mp4"))));
         const auto movie = player->movie();
         QVERIFY(movie);
         player->play();

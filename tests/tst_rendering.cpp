@@ -159,7 +159,7 @@ private Q_SLOTS:
     void rotatedMovieOpenedBeforeItIsShown()
     {
         const QImage upright(mediaPath(QStringLiteral("rotated_90_upright.png")));
-        const auto movie = Platform::Movie::openAsMovie(mediaPath(QStringLiteral("rotated_90.mp4")));
+        const auto movie = TestSupport::openAsMovie(mediaPath(QStringLiteral("rotated_90.mp4")));
         QVERIFY(movie);
         QCOMPARE(QSize(movie->baseMovieWidth(), movie->baseMovieHeight()), upright.size());
         Platform::MoviePlayer player;

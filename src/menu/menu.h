@@ -44,6 +44,9 @@ public:
     // Every item that runs a command (separators and top-level menus excluded), in menu order.
     QList<QAction *> commandActions() const;
 
+    // Each item's fields as the bar's table gives them. Qt enables items and binds their keys from
+    // the QAction itself, so Reelview reads these nowhere but here: they keep the table whole for
+    // whoever holds the bar against it (the tests do, item by item).
     static bool autoEnable(const QAction *item);
     // Only the separators of the Movie and Size menus carry one.
     static std::optional<int> index(const QAction *item);

@@ -15,6 +15,8 @@ struct FileType {
 void Initialize();
 void Release();
 
+// The two records, as registered. The dialog and the drops go by the names in a filter text
+// (nameFiltersFor); these are the records themselves, for whoever wants to read one.
 const FileType *pAny();
 const FileType *pVideo();
 

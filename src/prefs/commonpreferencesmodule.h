@@ -31,7 +31,8 @@ void loadFile(const QString &file);
 
 // True when the key was read with a value that isn't empty.
 bool isValueOfVariableDefined(const QString &key);
-// The value as read, empty ones too; the empty text for a key never read.
+// The value as read, empty ones too; the empty text for a key never read. The family's text
+// getter: none of Reelview's own keys is a text, so only a key that is one would call it.
 QString getStringOfVariable(const QString &key);
 // True only for the exact value "True".
 bool getBooleanOfVariable(const QString &key);

@@ -4,7 +4,6 @@
 #include "platform/movie/movielog.h"
 #include "platform/process/filename.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
 #include <sys/stat.h>
 
@@ -37,19 +36,6 @@ std::unique_ptr<MovieOpening> Movie::open(const QString &path, Prepare prepare, 
     if (!engine->load(info.absoluteFilePath()))
         return nullptr;
     return std::unique_ptr<MovieOpening>(new MovieOpening(std::move(engine), std::move(done)));
-}
-
-std::shared_ptr<Movie> Movie::openAsMovie(const QString &path)
-{
-    std::shared_ptr<Movie> movie;
-    QEventLoop loop;
-    const auto opening = open(path, {}, [&](std::shared_ptr<Movie> opened) {
-        movie = std::move(opened);
-        loop.quit();
-    });
-    if (opening)
-        loop.exec();
-    return movie;
 }
 
 MovieOpening::MovieOpening(std::shared_ptr<MovieEngine> engine, Movie::Done done)

@@ -25,8 +25,6 @@ public:
     // and done follows through it. nullptr when the open could not even start (no such file, a
     // folder, an empty file): done is then not called. Destroying the opening abandons it.
     static std::unique_ptr<MovieOpening> open(const QString &path, Prepare prepare, Done done);
-    // The same, waiting for the end of the open (the event loop runs meanwhile).
-    static std::shared_ptr<Movie> openAsMovie(const QString &path);
 
     ~Movie();
 
