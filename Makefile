@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = build-essential cmake ninja-build pkg-config \
            qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools \
-           libmpv-dev libcurl4-openssl-dev libxcb1-dev \
+           libmpv-dev libcurl4-openssl-dev libxcb1-dev libxcb-shm0-dev libxcb-shape0-dev \
            librsvg2-bin desktop-file-utils \
            ffmpeg xvfb xauth imagemagick x11-utils xdotool tesseract-ocr openbox xcompmgr xdg-utils
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -2,12 +2,16 @@
 # Playback cost: Reelview against mpv's own command-line player with its cheapest software output
 # (`mpv --vo=x11`, the same libmpv underneath), full screen on one Xvfb of 1920 x 1080 without a GPU.
 #
-# Usage:  bench/playback.sh [REELVIEW]          (default build/reelview; run `make build` first)
+# Usage:  bench/playback.sh [REELVIEW [CACHE]]  (default build/reelview; run `make build` first)
 # Settings from the environment:
 #   BENCH_RUNS=5            paired runs per clip (medians are printed)
 #   BENCH_CLIPS="720p30 1080p30 1080p60 4k30"   which clips
 #   BENCH_IDLE_SECONDS=20   length of the paused-movie measurement (0 skips it)
-#   BENCH_CACHE=build/bench-cache   where the clips and the two helpers are made (kept between runs)
+#   BENCH_CACHE=${XDG_CACHE_HOME:-~/.cache}/reelview-bench   where the clips and the two helpers
+#                           are made, kept between runs and never in the source tree (the second
+#                           argument names another folder)
+#   BENCH_CPUS=             cores both players are pinned to (taskset -c list, e.g. 4-7); empty:
+#                           not pinned. Pinning keeps the pairs fair on a machine with other work.
 #   BENCH_OUT=(a new folder in /tmp)  every run's /usr/bin/time report, logs and counters
 #
 # Needs what `make install-deps` installs (ffmpeg, Xvfb, x11-utils, a C compiler, libmpv-dev's
@@ -32,8 +36,10 @@
 # Reelview opens each clip full screen (its default display mode) with a fresh HOME,
 # XDG_CONFIG_HOME and XDG_RUNTIME_DIR, plays it to the end (the moment libmpv reports the end of
 # file, plus half a second) and is ended with SIGTERM, which must give status 0. mpv plays the clip
-# and ends by itself at its end. There is no sound card: mpv runs with --ao=null; Reelview keeps its
-# own settings and libmpv falls back through its outputs to null (the "ao" column says which).
+# and ends by itself at its end. Both players get the same audio settings: mpv is given the list of
+# audio outputs Reelview sets in its core (REELVIEW_AUDIO_OUTPUTS below, kept equal to
+# MovieEngine's) with the same fallback to no sound, so where there is no sound server both try the
+# same outputs and play silently (the "ao" column says which output each ended with).
 # Idle: each player opens the 720p clip paused (Reelview through AUTOMATICPLAY = False in its fresh
 # preference file, mpv with --pause); after the first frame and 3 s to settle, CPU time (all
 # threads' run time from /proc/PID/task/*/schedstat) and wake-ups (their voluntary and involuntary
@@ -50,9 +56,12 @@ reelview=${1:-$repo/build/reelview}
 runs=${BENCH_RUNS:-5}
 clips=${BENCH_CLIPS:-"720p30 1080p30 1080p60 4k30"}
 idle_seconds=${BENCH_IDLE_SECONDS:-20}
-cache=${BENCH_CACHE:-$repo/build/bench-cache}
+cache=${2:-${BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/reelview-bench}}
+cpus=${BENCH_CPUS:-}
 out=${BENCH_OUT:-$(mktemp -d /tmp/reelview-bench.XXXXXX)}
 screen_w=1920 screen_h=1080 clip_seconds=10
+# The audio outputs Reelview's cores try, in order (MovieEngine::configure); mpv gets the same.
+REELVIEW_AUDIO_OUTPUTS=pipewire,pulse,alsa,jack
 
 die() { echo "playback.sh: $*" >&2; exit 1; }
 [ -x "$reelview" ] || die "no Reelview at $reelview (run make build, or name the binary)"
@@ -64,6 +73,14 @@ have_mpv=1
 command -v mpv >/dev/null || { have_mpv=0; echo "mpv is not installed (apt-get install mpv): measuring Reelview alone"; }
 mkdir -p "$cache" "$out"
 cache=$(realpath "$cache")
+case $cache/ in "$repo"/src/* | "$repo"/tests/* | "$repo"/bench/* | "$repo"/resources/*)
+    die "the clips belong outside the source tree, not in $cache" ;;
+esac
+pin=()
+if [ -n "$cpus" ]; then
+    command -v taskset >/dev/null || die "taskset is missing (package util-linux)"
+    pin=(taskset -c "$cpus")
+fi
 out=$(realpath "$out")
 
 # --- clips, their first frames as the screen should show them, and the helpers -------------------
@@ -167,7 +184,8 @@ start_player() {
     if [ "$kind" = reelview ]; then
         cmd=("$reelview" "$(clip_file "$clip")")
     else
-        cmd=(mpv --no-config --vo=x11 --fs --ao=null "$(clip_file "$clip")")
+        cmd=(mpv --no-config --vo=x11 --fs --ao="$REELVIEW_AUDIO_OUTPUTS" --audio-fallback-to-null=yes
+            "$(clip_file "$clip")")
     fi
     if [ -n "$paused" ]; then
         preload=
@@ -179,7 +197,7 @@ start_player() {
     t0=$(now_ns)
     HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config XDG_RUNTIME_DIR=$dir/runtime \
         QT_QPA_PLATFORM=xcb QT_LOGGING_RULES="reelview.movie.info=true" \
-        /usr/bin/time -v -o "$dir/time" env LD_PRELOAD="$preload" BENCH_SHIM_OUT="$dir/shim" "${cmd[@]}" \
+        /usr/bin/time -v -o "$dir/time" "${pin[@]}" env LD_PRELOAD="$preload" BENCH_SHIM_OUT="$dir/shim" "${cmd[@]}" \
         >"$dir/log" 2>&1 &
     time_pid=$!
     player_pid=
@@ -292,6 +310,7 @@ echo "Reelview playback benchmark: $(date -u '+%F %T UTC'), $(nproc) cores, load
 echo "reelview: $reelview"
 [ "$have_mpv" = 1 ] && echo "mpv: $(mpv --version | head -1)"
 echo "display $DISPLAY ${screen_w}x${screen_h}x24 (Xvfb), $runs paired runs per clip, details in $out"
+echo "clips in $cache; players pinned to cores: ${cpus:-no}; audio outputs of both: $REELVIEW_AUDIO_OUTPUTS, else none"
 : >"$out/results.tsv"
 for clip in $clips; do
     echo "$clip: load before $(loadavg)"

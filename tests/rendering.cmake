@@ -9,5 +9,19 @@ if(REELVIEW_XVFB_RUN)
     set_tests_properties(tst_rendering_opengl PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=xcb;REELVIEW_TEST_SURFACE=opengl;LC_ALL=C.UTF-8"
         FIXTURES_REQUIRED media TIMEOUT 300)
+    # The software surface on a real X server: the render thread puts its pictures into a native
+    # window itself, and the screen is read back.
+    add_test(NAME tst_rendering_x11
+             COMMAND ${REELVIEW_XVFB_RUN} -a -s "-screen 0 1024x768x24 -nolisten tcp" $<TARGET_FILE:tst_rendering>)
+    set_tests_properties(tst_rendering_x11 PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;REELVIEW_TEST_SURFACE=software;REELVIEW_TEST_PICTURE=window;LC_ALL=C.UTF-8"
+        FIXTURES_REQUIRED media TIMEOUT 300)
+    # The same on an X server without MIT-SHM: Qt paints the pictures, as everywhere the native
+    # window can't be had.
+    add_test(NAME tst_rendering_x11_noshm
+             COMMAND ${REELVIEW_XVFB_RUN} -a -s "-screen 0 1024x768x24 -nolisten tcp -extension MIT-SHM" $<TARGET_FILE:tst_rendering>)
+    set_tests_properties(tst_rendering_x11_noshm PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;REELVIEW_TEST_SURFACE=software;REELVIEW_TEST_PICTURE=painted;LC_ALL=C.UTF-8"
+        FIXTURES_REQUIRED media TIMEOUT 300)
 endif()
 reelview_add_e2e(e2e_rotated)

@@ -1,8 +1,11 @@
 // The picture as a person sees it: movies with a display rotation (every phone clip has one)
 // play upright at their displayed size in every display mode and through every size command,
 // and the software surface's picture is opaque.
-// Run once on the offscreen platform (software surface) and once under Xvfb with the OpenGL
-// surface forced onto Mesa's software GL.
+// Run on the offscreen platform (software surface), under Xvfb with the OpenGL surface forced
+// onto Mesa's software GL, and under Xvfb with the software surface twice: where the render
+// thread puts its pictures into a native window itself (REELVIEW_TEST_PICTURE=window) and on an
+// X server without MIT-SHM, where Qt paints them (REELVIEW_TEST_PICTURE=painted). There the
+// screen itself is read back and must show what Qt's own rendering of the player shows.
 #include "platform/movie/movie.h"
 #include "platform/movie/movieplayer.h"
 #include "platform/movie/videosurface.h"
@@ -11,8 +14,11 @@
 #include "prefs/preferencesmodule.h"
 #include "testsupport.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -47,12 +53,88 @@ bool isUpright(const QImage &shown, const QImage &upright, QString *why)
     return same < 30 && turned > same + 40;
 }
 
+// Share of pixels (0..1) where two pictures of one size differ by more than a little in a channel.
+double differingShare(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1.0;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            differing += std::abs(qRed(p[col]) - qRed(q[col])) > 6 || std::abs(qGreen(p[col]) - qGreen(q[col])) > 6
+                      || std::abs(qBlue(p[col]) - qBlue(q[col])) > 6;
+        }
+    }
+    return double(differing) / (qint64(x.width()) * x.height());
+}
+
+// What the X server shows of a widget's visible part (its rectangle on screen, in global
+// coordinates), read back from the screen.
+QImage onScreen(const QRect &global)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, global.x(), global.y(), global.width(), global.height()).toImage();
+}
+
 } // namespace
 
 class TestRendering : public QObject {
     Q_OBJECT
 private:
     bool opengl_ = false;
+    // Under an X server with the software surface: "window" where pictures must reach the screen
+    // through the native picture window, "painted" where Qt must paint them; empty elsewhere.
+    QString expectedPath_;
+
+    // The software surface's X checks run only where the entry says which path to expect.
+    void requireX11Software()
+    {
+        if (expectedPath_.isEmpty())
+            QSKIP("the software surface on an X server only");
+    }
+
+    // The player's part on screen (in global coordinates) and what Qt's own rendering of it
+    // shows there: the picture with whatever lies over it, as painted today.
+    static QRect visibleOnScreen(QWidget *widget)
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QRect visible(widget->mapToGlobal(QPoint()), widget->size());
+        // Inside its window, and the window inside the screen.
+        visible &= QRect(widget->window()->mapToGlobal(QPoint()), widget->window()->size());
+        return visible & screen;
+    }
+
+    // What a person sees over the player (screen read back) equals Qt's own rendering of the
+    // player with everything over it: the picture, the controller bar translucent over it, the
+    // floating menu bar. Waits for it; says how far apart they were last.
+    static bool screenShowsWidget(QWidget *player, QWidget *overlayRoot, QString *why)
+    {
+        double share = 1;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (attempt > 0)
+                QTest::qWait(50);
+            const QRect visible = visibleOnScreen(player);
+            if (visible.isEmpty())
+                continue;
+            // Qt's rendering of the same part of the window, overlays included.
+            QWidget *top = overlayRoot;
+            const QRect inTop(top->mapFromGlobal(visible.topLeft()), visible.size());
+            const QImage expected = top->grab(inTop).toImage();
+            share = differingShare(onScreen(visible), expected);
+            if (share < 0.002)
+                return true;
+        }
+        *why = QStringLiteral("%1 % of the pixels on screen differ from Qt's rendering").arg(share * 100);
+        return false;
+    }
+
+    Platform::VideoSurfaceSw *softwareSurface(MainWindow *w)
+    {
+        return w->MainMoviePlayer()->findChild<Platform::VideoSurfaceSw *>();
+    }
 
     MainWindow *openWindow(int display, const QString &file)
     {
@@ -86,6 +168,11 @@ private Q_SLOTS:
             if (!Platform::VideoSurface::openGLAvailable())
                 QSKIP("no OpenGL here");
             Platform::VideoSurface::setBackend(Platform::VideoSurface::Backend::OpenGL);
+        } else if (qEnvironmentVariable("REELVIEW_TEST_SURFACE") == QLatin1String("software")) {
+            Platform::VideoSurface::setBackend(Platform::VideoSurface::Backend::Software);
+            expectedPath_ = qEnvironmentVariable("REELVIEW_TEST_PICTURE");
+            QVERIFY(expectedPath_ == QLatin1String("window") || expectedPath_ == QLatin1String("painted"));
+            QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         }
         QCOMPARE(Platform::MoviePlayer::videoBackend(),
                  opengl_ ? QStringLiteral("opengl") : QStringLiteral("software"));
@@ -202,6 +289,130 @@ private Q_SLOTS:
                 transparent += qAlpha(line[x]) != 255;
         }
         QCOMPARE(transparent, 0);
+    }
+
+    void screenShowsThePicture_data()
+    {
+        QTest::addColumn<int>("display");
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<bool>("controller");
+        QTest::addColumn<bool>("menuBar");
+        QTest::addRow("window") << 2 << "pattern_640x480.mp4" << false << false;
+        QTest::addRow("window, controller bar") << 2 << "pattern_640x480.mp4" << true << false;
+        QTest::addRow("full screen") << 0 << "colorbars.mp4" << false << false;
+        QTest::addRow("full screen, controller bar") << 0 << "colorbars.mp4" << true << false;
+        QTest::addRow("full screen, floating menu bar") << 0 << "colorbars.mp4" << false << true;
+        QTest::addRow("full screen, both bars") << 0 << "colorbars.mp4" << true << true;
+        QTest::addRow("with proportions, rotated") << 1 << "rotated_90.mp4" << true << true;
+    }
+
+    // What reaches the screen is the movie's picture with the bars over it exactly as Qt draws
+    // them (the controller bar translucent over the picture), on the path this X server allows.
+    void screenShowsThePicture()
+    {
+        requireX11Software();
+        QFETCH(int, display);
+        QFETCH(QString, clip);
+        QFETCH(bool, controller);
+        QFETCH(bool, menuBar);
+        MainWindow *w = openWindow(display, clip);
+        QVERIFY(w->MainMoviePlayer()->movie());
+        Platform::VideoSurfaceSw *surface = softwareSurface(w);
+        QVERIFY(surface);
+        QTRY_VERIFY_WITH_TIMEOUT(!surface->picture().isNull(), 5000);
+        const bool direct = expectedPath_ == QLatin1String("window");
+        QTRY_COMPARE_WITH_TIMEOUT(surface->showsPictureDirectly(), direct, 5000);
+        QString why;
+        QVERIFY2(screenShowsWidget(w->MainMoviePlayer(), w, &why), qPrintable(why));
+
+        w->MainMoviePlayer()->setController(controller ? 2 : 0);
+        if (menuBar)
+            w->setMenuBarVisible(true);
+        QVERIFY2(screenShowsWidget(w->MainMoviePlayer(), w, &why), qPrintable(QStringLiteral("with the bars: ") + why));
+        // The picture itself still reaches the screen the same way while bars lie over part of it.
+        QCOMPARE(surface->showsPictureDirectly(), direct);
+        // And the bars go again.
+        w->MainMoviePlayer()->setController(0);
+        QVERIFY2(screenShowsWidget(w->MainMoviePlayer(), w, &why), qPrintable(QStringLiteral("bars gone: ") + why));
+    }
+
+    // A player larger than the largest picture drawn (4096 pixels) is drawn smaller and scaled
+    // by Qt, on either path, and shows as it did.
+    void largePlayerIsPaintedScaled()
+    {
+        requireX11Software();
+        MainWindow *w = openWindow(0, QStringLiteral("pattern_640x480.mp4"));
+        Platform::VideoSurfaceSw *surface = softwareSurface(w);
+        QVERIFY(surface);
+        Platform::MoviePlayer *player = w->MainMoviePlayer();
+        QTRY_COMPARE_WITH_TIMEOUT(surface->showsPictureDirectly(), expectedPath_ == QLatin1String("window"), 5000);
+        // As the Size commands leave it in full screen after many an Enlarge: centred, far larger.
+        const QRect natural = player->geometry();
+        player->setGeometry(QRect(natural.center() - QPoint(2600, 1950), QSize(5200, 3900)));
+        QTRY_VERIFY_WITH_TIMEOUT(surface->picture().width() == 4096, 5000);
+        QVERIFY(!surface->showsPictureDirectly());
+        QString why;
+        QVERIFY2(screenShowsWidget(player, w, &why), qPrintable(why));
+        // Back to the screen's size: the picture window (where there is one) shows it again.
+        player->setGeometry(natural);
+        QTRY_COMPARE_WITH_TIMEOUT(surface->showsPictureDirectly(), expectedPath_ == QLatin1String("window"), 5000);
+        QVERIFY2(screenShowsWidget(w->MainMoviePlayer(), w, &why), qPrintable(QStringLiteral("restored: ") + why));
+    }
+
+    // A window that covered part of the picture goes: the picture is drawn there again (the
+    // picture window has no background the server would fill in).
+    void uncoveredPictureIsDrawnAgain()
+    {
+        requireX11Software();
+        MainWindow *w = openWindow(2, QStringLiteral("pattern_640x480.mp4"));
+        Platform::VideoSurfaceSw *surface = softwareSurface(w);
+        QVERIFY(surface);
+        QTRY_COMPARE_WITH_TIMEOUT(surface->showsPictureDirectly(), expectedPath_ == QLatin1String("window"), 5000);
+        QString why;
+        QVERIFY2(screenShowsWidget(w->MainMoviePlayer(), w, &why), qPrintable(why));
+
+        const QRect player(w->MainMoviePlayer()->mapToGlobal(QPoint()), w->MainMoviePlayer()->size());
+        QWidget cover(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        QPalette red = cover.palette();
+        red.setColor(QPalette::Window, Qt::red);
+        cover.setPalette(red);
+        cover.setAutoFillBackground(true);
+        cover.setGeometry(QRect(player.topLeft() + QPoint(40, 40), QSize(200, 150)));
+        cover.show();
+        const auto coveredRed = [&] {
+            const QImage shown = onScreen(QRect(player.topLeft() + QPoint(100, 100), QSize(20, 20)));
+            return !shown.isNull() && shown.pixel(10, 10) == qRgb(255, 0, 0);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(coveredRed(), 5000);
+        cover.hide();
+        QVERIFY2(screenShowsWidget(w->MainMoviePlayer(), w, &why), qPrintable(QStringLiteral("uncovered: ") + why));
+    }
+
+    // frameShown comes once the new picture is on screen, where the render thread puts it.
+    void frameShownAfterThePictureIsOnScreen()
+    {
+        requireX11Software();
+        if (expectedPath_ != QLatin1String("window"))
+            QSKIP("where the picture window shows the picture");
+        MainWindow *w = openWindow(2, QStringLiteral("pattern_640x480.mp4"));
+        Platform::VideoSurfaceSw *surface = softwareSurface(w);
+        QVERIFY(surface);
+        QTRY_VERIFY_WITH_TIMEOUT(surface->showsPictureDirectly(), 5000);
+        Platform::MoviePlayer *player = w->MainMoviePlayer();
+        QImage shownThen;
+        QImage pictureThen;
+        connect(player, &Platform::MoviePlayer::frameShown, this, [&] {
+            pictureThen = surface->picture();
+            shownThen = onScreen(QRect(player->mapToGlobal(QPoint()), player->size()));
+        });
+        for (int step = 0; step < 3; ++step) {
+            QSignalSpy frames(player, &Platform::MoviePlayer::frameShown);
+            player->movie()->stepForward();
+            QVERIFY(frames.wait(5000));
+            QVERIFY(!pictureThen.isNull());
+            QVERIFY2(differingShare(shownThen, pictureThen) < 0.002,
+                     qPrintable(QStringLiteral("step %1: the screen did not show the new picture yet").arg(step)));
+        }
     }
 };
 

@@ -212,9 +212,11 @@ void MovieEngine::configure()
         {Opt::vdQueueMaxSamples, Val::decoderQueueHeld},
         {Opt::vdQueueMaxBytes, "64MiB"},
     };
+    // Only outputs that can bring sound on a Linux desktop. libmpv's own list adds SDL's, which
+    // on a machine without sound took 89 ms before the first picture to find none; a desktop
+    // with sound has a sound server or a device among these, so it loses nothing.
     const QByteArray audio = audioOutput();
-    if (!audio.isEmpty())
-        mpv_set_option_string(handle_, Opt::ao, audio.constData());
+    mpv_set_option_string(handle_, Opt::ao, audio.isEmpty() ? Val::desktopAudioOutputs : audio.constData());
     for (const auto &[name, value] : options) {
         if (const int error = mpv_set_option_string(handle_, name, value); error < 0)
             qCInfo(lcMovie) << "libmpv option" << name << "=" << value << ":" << mpv_error_string(error);

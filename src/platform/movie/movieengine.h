@@ -34,8 +34,9 @@ public:
     // library. Call first thing in main, before any thread starts; later it changes nothing.
     static void limitMallocArenas();
 
-    // libmpv's audio output for cores made from now on; empty (the default) lets libmpv choose.
-    // Tests use "null" so they neither probe nor need a sound device.
+    // libmpv's audio output for cores made from now on; empty (the default) tries the desktop's
+    // (PipeWire, PulseAudio, ALSA, JACK) and plays silently without any. Tests use "null" so they
+    // neither probe nor need a sound device.
     static void setAudioOutput(const QByteArray &name);
     static QByteArray audioOutput();
 

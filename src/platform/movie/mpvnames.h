@@ -88,6 +88,9 @@ inline constexpr const char *absoluteExact = "absolute+exact";
 inline constexpr const char *relativeExact = "relative+exact";
 inline constexpr const char *absolutePercentExact = "absolute-percent+exact";
 inline constexpr const char *black = "#000000";
+// The audio outputs a Linux desktop's sound comes through, in libmpv's own order: its sound
+// servers, the devices, JACK. bench/playback.sh gives mpv the same list.
+inline constexpr const char *desktopAudioOutputs = "pipewire,pulse,alsa,jack";
 inline constexpr const char *logLevel = "warn";
 // Pictures the decoder may queue ahead: held forward and paused, libmpv's default backward.
 inline constexpr const char *decoderQueueHeld = "2";

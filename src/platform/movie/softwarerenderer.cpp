@@ -1,10 +1,16 @@
 #include "platform/movie/softwarerenderer.h"
 
 #include "platform/movie/mpvrendercontext.h"
+#include "platform/movie/x11picturewindow.h"
 
 #include <QMetaObject>
 #include <QThread>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <utility>
 
 namespace Platform {
@@ -40,6 +46,9 @@ std::unique_ptr<SoftwareRenderer> SoftwareRenderer::create(std::shared_ptr<Movie
 
 SoftwareRenderer::SoftwareRenderer(std::shared_ptr<MovieEngine> engine)
 {
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd_ < 0)
+        return;
     context_ = MpvRenderContext::createSoftware(std::move(engine), [this] { wake(); });
     if (!context_)
         return;
@@ -51,8 +60,11 @@ SoftwareRenderer::SoftwareRenderer(std::shared_ptr<MovieEngine> engine)
 
 SoftwareRenderer::~SoftwareRenderer()
 {
-    if (!context_)
+    if (!context_) {
+        if (wakeFd_ >= 0)
+            ::close(wakeFd_);
         return;
+    }
     // The render thread keeps taking pictures while the core closes its output: the core waits
     // for the picture it handed over to be taken before it lets the output go.
     context_->disconnectOutput();
@@ -60,9 +72,16 @@ SoftwareRenderer::~SoftwareRenderer()
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
-    woken_.notify_one();
+    signalWork();
     thread_->wait();
     context_.reset();
+    ::close(wakeFd_);
+}
+
+void SoftwareRenderer::signalWork()
+{
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
 }
 
 void SoftwareRenderer::wake()
@@ -71,7 +90,7 @@ void SoftwareRenderer::wake()
         std::lock_guard lock(mutex_);
         updatePending_ = true;
     }
-    woken_.notify_one();
+    signalWork();
 }
 
 void SoftwareRenderer::setTarget(const QSize &size)
@@ -86,7 +105,16 @@ void SoftwareRenderer::redraw()
         std::lock_guard lock(mutex_);
         redrawPending_ = true;
     }
-    woken_.notify_one();
+    signalWork();
+}
+
+void SoftwareRenderer::setOutput(std::shared_ptr<X11PictureWindow> output)
+{
+    {
+        std::lock_guard lock(mutex_);
+        output_ = std::move(output);
+    }
+    signalWork();
 }
 
 QImage SoftwareRenderer::picture() const
@@ -97,35 +125,85 @@ QImage SoftwareRenderer::picture() const
 
 void SoftwareRenderer::run()
 {
-    std::unique_lock lock(mutex_);
+    bool failureReported = false;
     for (;;) {
-        woken_.wait(lock, [this] { return stop_ || updatePending_ || redrawPending_; });
-        if (stop_)
-            return;
-        const bool update = std::exchange(updatePending_, false);
-        const bool redraw = std::exchange(redrawPending_, false);
-        const QSize target = target_;
-        lock.unlock();
+        bool update = false;
+        bool redraw = false;
+        QSize target;
+        std::shared_ptr<X11PictureWindow> output;
+        {
+            std::lock_guard lock(mutex_);
+            if (stop_)
+                return;
+            update = std::exchange(updatePending_, false);
+            redraw = std::exchange(redrawPending_, false);
+            target = target_;
+            output = output_;
+        }
+        const bool exposed = output && output->takeEvents();
+        if (output && output->failed()) {
+            if (!std::exchange(failureReported, true))
+                QMetaObject::invokeMethod(this, &SoftwareRenderer::outputFailed, Qt::QueuedConnection);
+            output.reset();
+        }
+        if (!update && !redraw && !exposed) {
+            waitForWork(output.get());
+            continue;
+        }
 
         const bool newFrame = update && context_->hasNewFrame();
+        bool drawn = false;
         if (newFrame || redraw) {
             // Not drawn the wrong way round before the rotation is known: drawn again then.
             if (target.isEmpty() || !context_->rotationKnown()) {
                 if (newFrame)
                     context_->skipFrame();
             } else {
-                // A picture still held by the UI thread (the one published before the last)
-                // would be copied by the first write into it: draw into a fresh one instead.
-                if (drawing_.size() != target || !drawing_.isDetached())
-                    drawing_ = blackPicture(target);
+                prepareDrawing(target, output.get());
                 // Here the wait for a new picture's display time blocks nobody: it reaches the
                 // screen when it is due, as with mpv's own outputs.
-                if (!drawing_.isNull() && context_->renderSoftware(drawing_, newFrame))
+                if (!drawing_.isNull() && context_->renderSoftware(drawing_, newFrame)) {
+                    // Put before it is handed over: once frameShown runs, it is on screen.
+                    if (output && output->size() == target)
+                        output->put(drawing_);
                     publish(newFrame);
+                    drawn = true;
+                }
             }
         }
-        lock.lock();
+        // Part of the window was uncovered (or it was mapped): the last picture again.
+        if (exposed && !drawn && output) {
+            const QImage last = picture();
+            if (last.size() == output->size() && output->ownsBuffer(last))
+                output->put(last);
+        }
     }
+}
+
+// Render thread.
+void SoftwareRenderer::prepareDrawing(const QSize &target, X11PictureWindow *output)
+{
+    // A picture still held by the UI thread (the one published before the last) would be copied
+    // by the first write into it: draw into a fresh one instead. With a picture window, into
+    // memory its server reads, so the picture can be put as it is drawn.
+    const bool shared = output && output->ownsBuffer(drawing_);
+    if (drawing_.size() == target && drawing_.isDetached() && shared == (output != nullptr))
+        return;
+    drawing_ = QImage();
+    if (output)
+        drawing_ = output->buffer(target);
+    if (drawing_.isNull())
+        drawing_ = blackPicture(target);
+}
+
+// Render thread.
+void SoftwareRenderer::waitForWork(const X11PictureWindow *output)
+{
+    pollfd ready[2] = {{wakeFd_, POLLIN, 0}, {output ? output->fd() : -1, POLLIN, 0}};
+    while (::poll(ready, output ? 2 : 1, -1) < 0 && errno == EINTR) {
+    }
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(wakeFd_, &count, sizeof count);
 }
 
 // Render thread.

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QSize>
 #include <atomic>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -14,14 +13,19 @@ namespace Platform {
 
 class MovieEngine;
 class MpvRenderContext;
+class X11PictureWindow;
 
 // Draws one core's pictures with libmpv's software renderer on a thread of its own and hands
 // each finished picture to the UI thread, so a large picture (tens of milliseconds at 4K) never
 // holds up input or the next frame there.
+// With a picture window (X11PictureWindow) the render thread also puts each finished picture of
+// the window's size into it itself, before it hands the picture over: the UI thread then needn't
+// paint it.
 // Threads: made, driven and destroyed on the UI thread. Its render thread makes every render call
 // of the context and no other libmpv call; libmpv's update callback only wakes it. Pictures pass
 // between the threads under a lock: the render thread draws into a picture nobody else holds
-// and then swaps it with the published one.
+// and then swaps it with the published one. The render thread alone puts pictures into the
+// picture window and reads its connection's events.
 class SoftwareRenderer : public QObject {
     Q_OBJECT
 public:
@@ -39,11 +43,17 @@ public:
     void redraw();
     // The last picture finished (null before the first). A shallow copy: cheap, and safe to keep.
     QImage picture() const;
+    // The window new pictures of its size are put into from now on (nullptr: none); pictures are
+    // then drawn into memory its X server reads.
+    void setOutput(std::shared_ptr<X11PictureWindow> output);
 
 Q_SIGNALS:
     // On the UI thread, after one or more pictures were finished since the last time; newFrame
     // when one of them was a new picture of the movie rather than the same one drawn again.
     void pictureReady(bool newFrame);
+    // On the UI thread: the picture window can show nothing more (its connection broke, or the
+    // server refused a picture); it is no longer used.
+    void outputFailed();
 
 private:
     explicit SoftwareRenderer(std::shared_ptr<MovieEngine> engine);
@@ -51,20 +61,28 @@ private:
     void run();
     void publish(bool newFrame);
     void notifyPictureReady();
+    // Render thread: sleeps until woken or until the window's connection has something.
+    void waitForWork(const X11PictureWindow *output);
+    // Render thread: a picture of target's size to draw into, nobody else's.
+    void prepareDrawing(const QSize &target, X11PictureWindow *output);
     // Runs on libmpv's threads: only wakes the render thread.
     void wake();
+    // Any thread: the render thread goes round its loop once more.
+    void signalWork();
 
     std::unique_ptr<MpvRenderContext> context_;
     std::unique_ptr<QThread> thread_;
+    // Written to wake the render thread, which waits on it and the window's connection at once.
+    int wakeFd_ = -1;
 
     mutable std::mutex mutex_;
-    std::condition_variable woken_;
     // Guarded by mutex_.
     bool stop_ = false;
     bool updatePending_ = false;
     bool redrawPending_ = false;
     QSize target_;
     QImage published_;
+    std::shared_ptr<X11PictureWindow> output_;
 
     // The render thread's own.
     QImage drawing_;

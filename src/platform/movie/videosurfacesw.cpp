@@ -1,10 +1,16 @@
 #include "platform/movie/videosurfacesw.h"
 
+#include "platform/movie/movielog.h"
 #include "platform/movie/softwarerenderer.h"
+#include "platform/movie/x11picturewindow.h"
 
+#include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Platform {
 
@@ -24,6 +30,25 @@ QSize renderSize(const QSize &pixels)
                  std::max(1, int(qint64(pixels.height()) * kLargestRender / longest)));
 }
 
+// A region in the widget's coordinates in device pixels.
+QRegion scaled(const QRegion &region, qreal ratio)
+{
+    if (ratio == 1.0)
+        return region;
+    QRegion result;
+    for (const QRect &r : region) {
+        const QPoint from(int(std::floor(r.left() * ratio)), int(std::floor(r.top() * ratio)));
+        const QPoint to(int(std::ceil((r.right() + 1) * ratio)), int(std::ceil((r.bottom() + 1) * ratio)));
+        result += QRect(from, to - QPoint(1, 1));
+    }
+    return result;
+}
+
+bool fitsX11Coordinate(int value)
+{
+    return value >= std::numeric_limits<int16_t>::min() && value <= std::numeric_limits<int16_t>::max();
+}
+
 } // namespace
 
 VideoSurfaceSw::VideoSurfaceSw(QWidget *parent) : QWidget(parent)
@@ -41,12 +66,15 @@ void VideoSurfaceSw::setEngine(std::shared_ptr<MovieEngine> engine)
         renderer_ = SoftwareRenderer::create(std::move(engine));
         if (renderer_) {
             connect(renderer_.get(), &SoftwareRenderer::pictureReady, this, &VideoSurfaceSw::onPictureReady);
+            connect(renderer_.get(), &SoftwareRenderer::outputFailed, this, &VideoSurfaceSw::onOutputFailed);
+            renderer_->setOutput(output_);
             retarget();
             // libmpv gives a picture up when it is not drawn within 200 ms; paused, no other would
             // come. Draw the current one again then.
             QTimer::singleShot(400, renderer_.get(), &SoftwareRenderer::redraw);
         }
     }
+    updatePlacement();
     update();
 }
 
@@ -64,12 +92,29 @@ void VideoSurfaceSw::retarget()
 
 void VideoSurfaceSw::onPictureReady(bool newFrame)
 {
-    update();
+    // A picture of a new size may be the first the window can show.
+    if (output_ && !direct_)
+        updatePlacement();
+    if (!direct_)
+        update();
+    else if (!painted_.isEmpty())
+        update(painted_);
     if (newFrame && frameShown)
         frameShown();
 }
 
-void VideoSurfaceSw::paintEvent(QPaintEvent *)
+void VideoSurfaceSw::onOutputFailed()
+{
+    // Painted by Qt for the rest of this surface's life.
+    output_.reset();
+    outputUnavailable_ = true;
+    if (renderer_)
+        renderer_->setOutput(nullptr);
+    direct_ = false;
+    update();
+}
+
+void VideoSurfaceSw::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QImage frame = picture();
@@ -78,29 +123,138 @@ void VideoSurfaceSw::paintEvent(QPaintEvent *)
         return;
     }
     // Replaces what was there: the picture is opaque, or transparent black before libmpv has one
-    // (black on the opaque window). At the widget's size this is a plain copy; a picture of the
-    // size before a resize (the new one is on its way) or of a player larger than drawn is
-    // stretched over it.
+    // (black on the opaque window). At the widget's size this is a plain copy of the part asked
+    // for; a picture of the size before a resize (the new one is on its way) or of a player
+    // larger than drawn is stretched over it.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const qreal ratio = devicePixelRatio();
+    if (frame.size() == size() * ratio && ratio == 1.0) {
+        const QRect part = event->rect() & rect();
+        painter.drawImage(part, frame, part);
+        return;
+    }
     painter.drawImage(rect(), frame);
+}
+
+void VideoSurfaceSw::schedulePlacement()
+{
+    if (std::exchange(placementQueued_, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            placementQueued_ = false;
+            updatePlacement();
+        },
+        Qt::QueuedConnection);
+}
+
+QRegion VideoSurfaceSw::uncoveredRegion()
+{
+    QRegion region(rect());
+    for (QWidget *level = this; level && !level->isWindow(); level = level->parentWidget()) {
+        QWidget *parent = level->parentWidget();
+        if (!parent)
+            break;
+        level->installEventFilter(this);
+        parent->installEventFilter(this);
+        const QPoint offset = mapTo(parent, QPoint());
+        region &= QRect(-offset, parent->size());
+        // Children later in the list are stacked above the earlier ones.
+        const QObjectList &children = parent->children();
+        for (qsizetype i = children.indexOf(level) + 1; i > 0 && i < children.size(); ++i) {
+            auto *sibling = qobject_cast<QWidget *>(children.at(i));
+            if (!sibling || sibling->isWindow())
+                continue;
+            sibling->installEventFilter(this);
+            if (sibling->isVisible())
+                region -= sibling->geometry().translated(-offset);
+        }
+    }
+    return region;
+}
+
+void VideoSurfaceSw::updatePlacement()
+{
+    QWidget *top = window();
+    const WId parentWindow = top->internalWinId();
+    if (output_ && output_->parent() != parentWindow) {
+        // Qt made the top-level's native window anew (and so destroyed this one's).
+        if (renderer_)
+            renderer_->setOutput(nullptr);
+        output_.reset();
+    }
+    if (!output_ && !outputUnavailable_ && renderer_ && parentWindow && isVisible()) {
+        output_ = X11PictureWindow::create(uint32_t(parentWindow));
+        outputUnavailable_ = !output_;
+        if (output_)
+            renderer_->setOutput(output_);
+    }
+    const bool wasDirect = direct_;
+    direct_ = false;
+    if (output_) {
+        const qreal ratio = devicePixelRatio();
+        const QSize pixels = size() * ratio;
+        const QPoint origin = mapTo(top, QPoint()) * ratio;
+        const QRegion uncovered = uncoveredRegion();
+        // Shown only where it shows exactly what Qt would paint: the picture at the widget's
+        // size (not one of another size on its way, nor one drawn smaller and scaled).
+        const QImage frame = picture();
+        const bool canShow = renderer_ && isVisible() && !pixels.isEmpty() && renderSize(pixels) == pixels
+                          && fitsX11Coordinate(origin.x()) && fitsX11Coordinate(origin.y());
+        direct_ = canShow && !uncovered.isEmpty() && frame.size() == pixels && output_->ownsBuffer(frame);
+        output_->place(QRect(origin, pixels.isEmpty() ? QSize(1, 1) : pixels), scaled(uncovered, ratio), direct_);
+        painted_ = QRegion(rect()) - uncovered;
+    }
+    if (wasDirect != direct_)
+        qCDebug(lcMovie) << (direct_ ? "the picture window shows the picture" : "Qt paints the picture");
+    // Qt paints the whole picture again from now on.
+    if (wasDirect && !direct_)
+        update();
+}
+
+bool VideoSurfaceSw::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ZOrderChange:
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+    case QEvent::ParentChange:
+    case QEvent::WinIdChange:
+    case QEvent::ScreenChangeInternal:
+        if (output_ || !outputUnavailable_)
+            schedulePlacement();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void VideoSurfaceSw::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     retarget();
+    schedulePlacement();
 }
 
 void VideoSurfaceSw::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     retarget();
+    schedulePlacement();
 }
 
 void VideoSurfaceSw::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     retarget();
+    // At once: nothing of it may stay on screen.
+    updatePlacement();
 }
 
 } // namespace Platform

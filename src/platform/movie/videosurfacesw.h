@@ -3,15 +3,25 @@
 #include "platform/movie/videosurface.h"
 
 #include <QImage>
+#include <QPointer>
+#include <QRegion>
 #include <QWidget>
+#include <memory>
 
 namespace Platform {
 
 class SoftwareRenderer;
+class X11PictureWindow;
 
 // The software back-end: libmpv draws each picture, at the widget's size in device pixels, on a
-// render thread of its own (SoftwareRenderer); the widget paints the last finished picture. A
-// picture is finished before frameShown runs, so a grab() or a screenshot then sees it.
+// render thread of its own (SoftwareRenderer). On a local X server the render thread puts each
+// picture itself into a native window over the widget (X11PictureWindow), past Qt's backing
+// store; what lies over the picture (the controller bar, the menu bar floating in full screen) is
+// cut out of that window and Qt paints it there over the picture as before, translucent. The
+// widget paints the whole picture wherever that can't be had: Wayland, the offscreen platform, a
+// remote display, no MIT-SHM, a player drawn smaller than it is and scaled (larger than 4096
+// pixels), and while a picture of a new size is on its way. A picture is finished (and put) before
+// frameShown runs, so a grab() or a screenshot then sees it.
 class VideoSurfaceSw : public QWidget, public VideoSurface {
     Q_OBJECT
 public:
@@ -22,19 +32,38 @@ public:
     void setEngine(std::shared_ptr<MovieEngine> engine) override;
     // The last picture finished (null before the first and without a movie).
     QImage picture() const;
+    // Whether the picture now reaches the screen through the native picture window rather than
+    // Qt's painting.
+    bool showsPictureDirectly() const { return direct_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onPictureReady(bool newFrame);
+    void onOutputFailed();
     // Tells the renderer the size to draw at now, and draws the current picture again at it.
     void retarget();
+    // Places the picture window over the widget, cut around what lies over it, and shows it
+    // while it can show the picture as Qt would paint it; soon, once the widgets have settled.
+    void schedulePlacement();
+    void updatePlacement();
+    // The part of the widget a person sees of it: inside every ancestor and under no widget
+    // stacked above it or above an ancestor (which are watched from now on).
+    QRegion uncoveredRegion();
 
+    // Declared first, destroyed last: the renderer's thread puts into it until the renderer goes.
+    std::shared_ptr<X11PictureWindow> output_;
+    bool outputUnavailable_ = false;
     std::unique_ptr<SoftwareRenderer> renderer_;
+    bool direct_ = false;
+    bool placementQueued_ = false;
+    // While direct_: the part of the widget Qt paints (under what lies over the picture).
+    QRegion painted_;
 };
 
 } // namespace Platform
