@@ -10,6 +10,7 @@
 #include "platform/movie/movieplayer.h"
 #include "platform/movie/videosurface.h"
 #include "platform/movie/videosurfacesw.h"
+#include "platform/movie/x11picturewindow.h"
 #include "player/mainwindow.h"
 #include "prefs/preferencesmodule.h"
 #include "testsupport.h"
@@ -386,6 +387,30 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(coveredRed(), 5000);
         cover.hide();
         QVERIFY2(screenShowsWidget(w->MainMoviePlayer(), w, &why), qPrintable(QStringLiteral("uncovered: ") + why));
+    }
+
+    void sharedMemoryOnlyOnThisMachine_data()
+    {
+        QTest::addColumn<QByteArray>("display");
+        QTest::addColumn<bool>("local");
+        QTest::newRow("local") << QByteArray(":0") << true;
+        QTest::newRow("local, screen given") << QByteArray(":1.0") << true;
+        QTest::newRow("unix socket") << QByteArray("unix:0") << true;
+        QTest::newRow("socket path") << QByteArray("/tmp/launch-x/org.xquartz:0") << true;
+        QTest::newRow("forwarded over ssh") << QByteArray("localhost:10.0") << false;
+        QTest::newRow("another host") << QByteArray("studio.example:0") << false;
+        QTest::newRow("over TCP by address") << QByteArray("127.0.0.1:0") << false;
+        QTest::newRow("none") << QByteArray() << false;
+    }
+
+    // The picture window puts pictures through shared memory, which a server on another machine
+    // can't see (one reached over the network could even attach another segment of its own
+    // machine's): only a display on this machine gets it.
+    void sharedMemoryOnlyOnThisMachine()
+    {
+        QFETCH(QByteArray, display);
+        QFETCH(bool, local);
+        QCOMPARE(Platform::X11PictureWindow::isLocalDisplay(display), local);
     }
 
     // frameShown comes once the new picture is on screen, where the render thread puts it.

@@ -156,8 +156,19 @@ void SoftwareRenderer::run()
         if (newFrame || redraw) {
             // Not drawn the wrong way round before the rotation is known: drawn again then.
             if (target.isEmpty() || !context_->rotationKnown()) {
-                if (newFrame)
+                if (newFrame && !target.isEmpty() && !warmedUp_) {
+                    // The file's first picture, which libmpv holds back the start of playback
+                    // for until it is taken: drawn here, unseen. libmpv's first draw sets its
+                    // converter up (about 150 ms at 4K, 20 ms at 1080p); done once the rotation
+                    // is known, that fell on the first moments of playback, whose pictures came
+                    // late and were dropped (3 or 4 at 4K).
+                    prepareDrawing(target, output.get());
+                    if (!drawing_.isNull())
+                        context_->renderSoftware(drawing_);
+                    warmedUp_ = true;
+                } else if (newFrame) {
                     context_->skipFrame();
+                }
             } else {
                 prepareDrawing(target, output.get());
                 // Here the wait for a new picture's display time blocks nobody: it reaches the

@@ -86,6 +86,7 @@ private:
 
     // The render thread's own.
     QImage drawing_;
+    bool warmedUp_ = false;
 
     std::atomic<bool> notifyQueued_ = false;
     std::atomic<bool> newFrameSinceNotify_ = false;

@@ -156,7 +156,9 @@ QRegion VideoSurfaceSw::uncoveredRegion()
         QWidget *parent = level->parentWidget();
         if (!parent)
             break;
-        level->installEventFilter(this);
+        // The widget's own moves and resizes come to its handlers.
+        if (level != this)
+            level->installEventFilter(this);
         parent->installEventFilter(this);
         const QPoint offset = mapTo(parent, QPoint());
         region &= QRect(-offset, parent->size());
