@@ -189,8 +189,12 @@ void VideoSurfaceSw::updatePlacement()
     if (!output_ && !outputUnavailable_ && renderer_ && parentWindow && isVisible()) {
         output_ = X11PictureWindow::create(uint32_t(parentWindow));
         outputUnavailable_ = !output_;
-        if (output_)
+        if (output_) {
             renderer_->setOutput(output_);
+            // The picture drawn so far lies in memory the server can't read; a paused movie
+            // brings no other.
+            renderer_->redraw();
+        }
     }
     const bool wasDirect = direct_;
     direct_ = false;
