@@ -157,11 +157,12 @@ void SoftwareRenderer::run()
             // Not drawn the wrong way round before the rotation is known: drawn again then.
             if (target.isEmpty() || !context_->rotationKnown()) {
                 if (newFrame && !target.isEmpty() && !warmedUp_) {
-                    // The file's first picture, which libmpv holds back the start of playback
-                    // for until it is taken: drawn here, unseen. libmpv's first draw sets its
-                    // converter up (about 150 ms at 4K, 20 ms at 1080p); done once the rotation
-                    // is known, that fell on the first moments of playback, whose pictures came
-                    // late and were dropped (3 or 4 at 4K).
+                    // The file's first picture, drawn unseen as soon as libmpv hands it over.
+                    // libmpv's first draw sets its converter up (100 to 300 ms at 4K, about 20
+                    // at 1080p, against 10 to 25 and 3 for the next); left until the rotation
+                    // is known (the file loaded, when Play follows at once), it fell on the
+                    // first moments of playback, and libmpv's output, which waits for each
+                    // picture to be taken, dropped the pictures that came late meanwhile.
                     prepareDrawing(target, output.get());
                     if (!drawing_.isNull())
                         context_->renderSoftware(drawing_);
