@@ -5,6 +5,7 @@
 #include "prefs/preferencesmodule.h"
 #include "testsupport.h"
 
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,17 +99,27 @@ private Q_SLOTS:
         QTest::addColumn<int>("mode");
         QTest::newRow("3") << 3;
         QTest::newRow("-1") << -1;
+        QTest::newRow("7") << 7;
     }
 
+    // The window stays 320 x 200 where the platform placed it: its menu bar on the screen, where
+    // the pointer reaches it, never pushed above the screen's top edge.
     void otherModesLeaveTheLayoutAlone()
     {
         QFETCH(int, mode);
         PreferencesModule::display_ = mode;
         MainWindow *w = MainWindow::instance();
         w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
         QVERIFY(!w->fullScreen());
         QCOMPARE(w->Width(), 320);
         QCOMPARE(w->Height(), 200);
+        const QRect screen(0, 0, TestSupport::screenWidth(), TestSupport::screenHeight());
+        const QRect bar(w->menuBar()->mapToGlobal(QPoint(0, 0)), w->menuBar()->size());
+        QVERIFY(w->menuBar()->isVisible());
+        QVERIFY2(screen.contains(bar), qPrintable(QStringLiteral("menu bar at %1,%2").arg(bar.x()).arg(bar.y())));
+        QVERIFY(screen.contains(w->frameGeometry()));
+        QCOMPARE(w->Top(), bar.bottom() + 1);
         const QRect before(w->Left(), w->Top(), w->Width(), w->Height());
         QVERIFY(TestSupport::loadMovieAndWait(w, mediaPath(QStringLiteral("pattern_640x480.mp4"))));
         QCOMPARE(w->title(), QStringLiteral("pattern_640x480.mp4"));

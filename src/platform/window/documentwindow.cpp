@@ -73,6 +73,8 @@ DocumentWindow::DocumentWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     makeBlack(content_);
     windowedPicture_ = QRect(0, 0, kMinWidth, kMinHeight);
     applySizeLimits();
+    // Sized, not placed: until Reelview's code says where the window stands, the platform (or
+    // the window manager) places it, menu bar and title bar on the screen.
     applyGeometry(windowedPicture_);
 }
 
@@ -132,6 +134,7 @@ int DocumentWindow::Height() const { return pictureRect().height(); }
 
 void DocumentWindow::setLeft(int left)
 {
+    placed_ = true;
     QRect r = fullScreen_ ? windowedPicture_ : pictureRect();
     r.moveLeft(left);
     fullScreen_ ? void(windowedPicture_ = r) : applyGeometry(r);
@@ -139,6 +142,7 @@ void DocumentWindow::setLeft(int left)
 
 void DocumentWindow::setTop(int top)
 {
+    placed_ = true;
     QRect r = fullScreen_ ? windowedPicture_ : pictureRect();
     r.moveTop(top);
     fullScreen_ ? void(windowedPicture_ = r) : applyGeometry(r);
@@ -171,7 +175,10 @@ void DocumentWindow::applyGeometry(const QRect &picture)
     applying_ = true;
     if (!resizable_)
         setFixedSize(target.size());
-    setGeometry(target);
+    if (placed_)
+        setGeometry(target);
+    else
+        resize(target.size());
     applying_ = false;
     placeChildren();
 }
@@ -187,6 +194,8 @@ void DocumentWindow::setFullScreen(bool fullScreen)
         // Qt applies full screen asynchronously on a real window manager: set the screen's
         // geometry first so Width and Height read the screen's size at once, then the state.
         const QRect screen = mainScreenGeometry();
+        // Placed on the screen now; the window comes back from full screen where it was.
+        placed_ = true;
         expectedSize_ = screen.size();
         applying_ = true;
         if (!resizable_)

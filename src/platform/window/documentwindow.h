@@ -91,6 +91,9 @@ private:
     QRect windowedPicture_;  // the picture area asked for in a window, in global coordinates
     QSize expectedSize_;     // the widget size Reelview's own code asked for last
     bool applying_ = false;
+    // Whether Reelview's own code has said where the window stands (Left, Top, full screen).
+    // Until it has, sizes leave the window where the platform placed it.
+    bool placed_ = false;
     // The menu bar's height hint, kept until the bar's items, font or style change (-1: not known).
     mutable int menuBarHeight_ = -1;
 };
