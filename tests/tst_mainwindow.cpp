@@ -1,5 +1,6 @@
 // The movie window: opening movies and their failures, drops, the two timers, closing.
 #include "app/app.h"
+#include "dialogs/preferenceswindow.h"
 #include "menu/menudispatcher.h"
 #include "platform/movie/movieplayer.h"
 #include "platform/window/services.h"
@@ -8,16 +9,20 @@
 #include "prefs/preferencesmodule.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QEventLoop>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 using TestSupport::mediaPath;
@@ -349,6 +354,83 @@ private Q_SLOTS:
         QCOMPARE(w->menuBarHeight(), bar->sizeHint().height());
         bar->setFont(font);
         QCOMPARE(w->menuBarHeight(), bar->sizeHint().height());
+    }
+
+    // A modal box or the Preferences window goes, and the movie window is given the keys back:
+    // no controller button takes them unless the person had tabbed to it, so Space works none.
+    void keysComeBackToNoControllerButton_data()
+    {
+        QTest::addColumn<QString>("away");   // "message" (a real modal box) or "preferences"
+        QTest::addColumn<QString>("opened"); // what was opened last
+        QTest::addColumn<QString>("tabbedTo"); // the controller control the person tabbed to, or ""
+        const QString movie = QStringLiteral("pattern_640x480.mp4");
+        QTest::newRow("message about a file that is no movie") << "message" << "notes.txt" << "";
+        QTest::newRow("message while a movie shows") << "message" << movie << "";
+        QTest::newRow("Preferences window, movie") << "preferences" << movie << "";
+        QTest::newRow("Preferences window, no movie") << "preferences" << "notes.txt" << "";
+        QTest::newRow("message, tabbed to play") << "message" << movie << "playPauseButton";
+        QTest::newRow("Preferences window, tabbed to the speaker") << "preferences" << movie << "speakerButton";
+    }
+
+    void keysComeBackToNoControllerButton()
+    {
+        QFETCH(QString, away);
+        QFETCH(QString, opened);
+        QFETCH(QString, tabbedTo);
+        MainWindow *w = freshWindow(2, false);
+        QVERIFY(TestSupport::loadMovieAndWait(w, mediaPath(QStringLiteral("pattern_640x480.mp4"))));
+        QCOMPARE(TestSupport::chooseMenuCommand(QStringLiteral("MovieShowHideController")), QStringLiteral("unhandled"));
+        auto *bar = w->MainMoviePlayer()->findChild<QWidget *>(QStringLiteral("ControllerBar"));
+        QVERIFY(bar && bar->isVisible());
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        if (!tabbedTo.isEmpty()) {
+            auto *control = bar->findChild<QWidget *>(tabbedTo);
+            QVERIFY(control);
+            control->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), control);
+        }
+
+        // The real box, dismissed with Return once it is up, as a person does.
+        QTimer dismiss;
+        connect(&dismiss, &QTimer::timeout, this, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->isVisible())
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+        dismiss.start(0);
+        if (opened == QLatin1String("notes.txt")) {
+            QVERIFY(TestSupport::loadMovieAndWait(w, scratch_.filePath(opened)));
+        } else if (away == QLatin1String("message")) {
+            App::registered()->displayMessage(QStringLiteral("Something to read."));
+        }
+        dismiss.stop();
+        QVERIFY(!QApplication::activeModalWidget());
+        if (away == QLatin1String("preferences")) {
+            PreferencesWindow *prefs = PreferencesWindow::instance();
+            prefs->showModeless();
+            QVERIFY(QTest::qWaitForWindowActive(prefs));
+            QTest::mouseClick(prefs->OKPushButton(), Qt::LeftButton);
+            QVERIFY(!prefs->isVisible());
+        }
+        // What the window system does as the box or window goes: the movie window is active again.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+
+        QWidget *focused = QApplication::focusWidget();
+        const QString focusedName = focused ? focused->objectName() : QStringLiteral("(none)");
+        if (tabbedTo.isEmpty())
+            QVERIFY2(!focused || !bar->isAncestorOf(focused), qPrintable(focusedName));
+        else
+            QCOMPARE(focusedName, tabbedTo);
+
+        // Space then works no button the person didn't choose: the sound and the place stay.
+        const int volume = w->MainMoviePlayer()->volume();
+        const bool playing = w->MainMoviePlayer()->isPlaying();
+        QTest::keyClick(focused ? focused : static_cast<QWidget *>(w), Qt::Key_Space);
+        if (tabbedTo.isEmpty()) {
+            QCOMPARE(w->MainMoviePlayer()->volume(), volume);
+            QCOMPARE(w->MainMoviePlayer()->isPlaying(), playing);
+        }
     }
 
     // Closing the window by its close box ends the event loop with status 0.

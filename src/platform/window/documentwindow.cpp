@@ -345,6 +345,15 @@ void DocumentWindow::dropEvent(QDropEvent *event)
 
 bool DocumentWindow::event(QEvent *event)
 {
+    if (event->type() == QEvent::WindowActivate) {
+        // Qt sends this before it gives the newly active window its keyboard focus; a window
+        // whose focus rests nowhere would then get it handed to the first control Tab reaches,
+        // a controller button that Space would press, after every message box or other window.
+        // The window keeps the focus itself instead; a control the person tabbed to keeps it.
+        const QWidget *focused = focusWidget();
+        if (!focused || !focused->isVisible())
+            setFocus(Qt::ActiveWindowFocusReason);
+    }
     if (event->type() == QEvent::WindowStateChange) {
         // The window manager or the person may take the window out of full screen.
         const bool isFull = windowState().testFlag(Qt::WindowFullScreen);
