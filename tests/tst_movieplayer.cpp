@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <cmath>
@@ -60,6 +61,8 @@ bool sameDouble(double a, double b)
 class TestMoviePlayer : public QObject {
     Q_OBJECT
 private:
+    QTemporaryDir scratch_;
+
     // A player shown on its own, as the movie window shows its player.
     std::unique_ptr<MoviePlayer> shownPlayer(int width = 320, int height = 240)
     {
@@ -650,9 +653,65 @@ private Q_SLOTS:
         QTest::keyClick(slider, Qt::Key_Right);
         QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.5, 5000);
         const double stepped = movie->position();
-        QVERIFY2(stepped < duration / 4, qPrintable(QString::number(stepped)));
+        QVERIFY2(std::fabs(stepped - 5.0) < 0.1, qPrintable(QString::number(stepped)));
         QTest::keyClick(slider, Qt::Key_Left);
         QTRY_VERIFY_WITH_TIMEOUT(movie->position() < 0.05, 5000);
+    }
+
+    // The position slider's keys step by time, as the README says: the arrows 5 s, the Page keys
+    // a minute, in a short movie as in a long one; a step past either end stops there.
+    void controllerBarKeysStepByTime_data()
+    {
+        QTest::addColumn<QString>("file"); // a fixture, or "long": two and a half minutes made here
+        QTest::addColumn<int>("from");     // milliseconds
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to"); // -1: the movie's end
+
+        QTest::newRow("Right, long movie") << "long" << 0 << int(Qt::Key_Right) << 5000;
+        QTest::newRow("Left, long movie") << "long" << 70000 << int(Qt::Key_Left) << 65000;
+        QTest::newRow("Page Up, long movie") << "long" << 0 << int(Qt::Key_PageUp) << 60000;
+        QTest::newRow("Page Down, long movie") << "long" << 70000 << int(Qt::Key_PageDown) << 10000;
+        QTest::newRow("Right, 20 s movie") << "colorbars.mp4" << 0 << int(Qt::Key_Right) << 5000;
+        QTest::newRow("Page Up, 20 s movie, to the end") << "colorbars.mp4" << 0 << int(Qt::Key_PageUp) << -1;
+        QTest::newRow("Right, 2 s movie, to the end") << "pattern_352x240.mp4" << 0 << int(Qt::Key_Right) << -1;
+        QTest::newRow("Left, near the start") << "colorbars.mp4" << 3000 << int(Qt::Key_Left) << 0;
+    }
+
+    void controllerBarKeysStepByTime()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, to);
+        QString path = mediaPath(file);
+        if (file == QLatin1String("long")) {
+            // One picture a second, a key frame every ten: quick to make, exact to seek.
+            path = TestSupport::makeMovie(
+                scratch_.filePath(QStringLiteral("long_150s.mp4")),
+                {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=1:duration=150", "-c:v", "libx264", "-g", "10",
+                 "-pix_fmt", "yuv420p"});
+            QVERIFY2(!path.isEmpty(), "ffmpeg could not make the movie");
+        }
+        auto player = shownPlayer(640, 360);
+        player->setController(2);
+        player->setMovie(TestSupport::openAsMovie(path));
+        const auto movie = player->movie();
+        QVERIFY(movie);
+        auto *slider = player->findChild<QSlider *>(QStringLiteral("positionSlider"));
+        QVERIFY(slider);
+        const int end = slider->maximum();
+        QVERIFY2(std::abs(end - int(movie->duration() * 1000)) <= 1, qPrintable(QString::number(end)));
+        if (from > 0) {
+            slider->setValue(from);
+            // The seek has landed, so the position it reports can't move the slider back later.
+            QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - from / 1000.0) < 0.05, 5000);
+            QCOMPARE(slider->value(), from);
+        }
+        slider->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(slider, Qt::Key(key));
+        const int expected = to < 0 ? end : to;
+        QCOMPARE(slider->value(), expected);
+        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - expected / 1000.0) < 0.1, 5000);
     }
 
     void videoBackendIsSoftwareOffscreen()

@@ -189,6 +189,10 @@ ControllerBar::ControllerBar(MoviePlayer *player) : QWidget(player), player_(pla
     }
     volumeSlider_->setSingleStep(16);
     volumeSlider_->setPageStep(64);
+    // In milliseconds: the arrows go 5 s, the Page keys a minute, as players do, whatever the
+    // movie's length (in a short movie a step stops at its end).
+    positionSlider_->setSingleStep(5000);
+    positionSlider_->setPageStep(60000);
 
     timeLabel_ = new QLabel(this);
     timeLabel_->setObjectName(QStringLiteral("timeLabel"));
@@ -311,10 +315,6 @@ void ControllerBar::showDuration(double seconds)
     showing_ = true;
     positionSlider_->setRange(0, milliseconds);
     showing_ = false;
-    // The arrows go 5 s, the Page keys a minute, as players do; less in a short movie, so a
-    // few steps still cross it.
-    positionSlider_->setSingleStep(std::clamp(milliseconds / 20, 1, 5000));
-    positionSlider_->setPageStep(std::clamp(milliseconds / 5, 1, 60000));
     updateTimeText();
 }
 
