@@ -62,10 +62,9 @@ dismiss_all() {
     echo "$dismissed"
 }
 
-# expect_title NAME: the movie window comes to show NAME (compared as bytes; Qt adds the
-# application's name).
+# expect_title NAME: the movie window comes to show NAME, and nothing else (compared as bytes).
 expect_title() {
-    local want; want=$(printf '"%s — Reelview"' "$1")
+    local want; want=$(printf '"%s"' "$1")
     for _ in $(seq 1 100); do
         [ "$(title_of "$main")" = "$want" ] && return 0
         alive "waiting for $1"

@@ -27,7 +27,8 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
     // Qt takes the locale from the environment; libmpv refuses to work unless numbers use ".".
     std::setlocale(LC_NUMERIC, "C");
     setApplicationName(Platform::applicationName());
-    setApplicationDisplayName(Platform::applicationName());
+    // No display name: Qt would add it to every window title on X11 ("clip.mp4 — Reelview"),
+    // and the titles are the movie's name, "Reelview" and "Preferences" alone.
     setApplicationVersion(Platform::versionText());
     setDesktopFileName(QStringLiteral("reelview"));
     // Every window of the program, dialogs included, shows it.

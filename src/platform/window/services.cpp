@@ -1,5 +1,7 @@
 #include "platform/window/services.h"
 
+#include "platform/process/appidentity.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -146,7 +148,7 @@ void Services::reset()
 {
     messageBox = [](const QString &text) {
         QMessageBox box(activeTopLevel());
-        box.setWindowTitle(QGuiApplication::applicationDisplayName());
+        box.setWindowTitle(applicationName());
         box.setIcon(QMessageBox::NoIcon);
         box.setText(text);
         box.setTextFormat(Qt::PlainText);
