@@ -35,7 +35,7 @@ public:
     int frontRequests = 0;
     int dialogsShown = 0;
     QStringList lastDialogFilters;
-    // The folder the dialog was asked to open on (empty: the desktop's choice).
+    // The folder the dialog was asked to open on (empty: none, the dialog opens on the home folder).
     QString lastDialogFolder;
     std::optional<QString> dialogAnswer;
     // The order in which front, beep and box happened ("front", "beep", "box").

@@ -277,7 +277,7 @@ void TestDesktop::openDialogStartsBesideTheLastMovie()
         QVERIFY(QTest::qWaitFor([this] { return !window_->isOpening(); }, 20000));
     };
 
-    // No movie yet this run: the desktop's own choice.
+    // No movie yet this run: no folder (the dialog opens on the home folder).
     chooseOpen(std::nullopt);
     QCOMPARE(services.lastDialogFolder, QString());
 
@@ -314,19 +314,38 @@ void TestDesktop::openDialogStartsBesideTheLastMovie()
 
 void TestDesktop::realDialogOpensOnTheFolder_data()
 {
+    QTest::addColumn<QString>("asked"); // "" none, else a folder under the scratch folder
     QTest::addColumn<bool>("folderExists");
-    QTest::newRow("folder there") << true;
-    QTest::newRow("folder removed since") << false;
+    QTest::addColumn<bool>("showsHome"); // else the folder asked for
+    QTest::newRow("folder there") << "Films" << true << false;
+    QTest::newRow("folder removed since") << "Films" << false << true;
+    QTest::newRow("no movie yet") << "" << false << true;
 }
 
 void TestDesktop::realDialogOpensOnTheFolder()
 {
+    QFETCH(QString, asked);
     QFETCH(bool, folderExists);
+    QFETCH(bool, showsHome);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString start = folder.path() + QStringLiteral("/Films");
+    const QString start = asked.isEmpty() ? QString() : folder.path() + u'/' + asked;
     if (folderExists)
         QVERIFY(QDir().mkpath(start));
+    // A home folder of its own, and Reelview started from somewhere else: the dialog must not
+    // simply open where the program happened to be started.
+    const QString home = folder.path() + QStringLiteral("/home");
+    const QString started = folder.path() + QStringLiteral("/started here");
+    QVERIFY(QDir().mkpath(home));
+    QVERIFY(QDir().mkpath(started));
+    const QByteArray oldHome = qgetenv("HOME");
+    const QString oldCurrent = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(home));
+    QVERIFY(QDir::setCurrent(started));
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        QDir::setCurrent(oldCurrent);
+    });
 
     QString shownFolder;
     QStringList shownFilters;
@@ -349,10 +368,7 @@ void TestDesktop::realDialogOpensOnTheFolder()
     QVERIFY(seen);
     QVERIFY(!chosen);
     QCOMPARE(shownFilters, filters);
-    if (folderExists)
-        QCOMPARE(shownFolder, start);
-    else
-        QVERIFY(QFileInfo(shownFolder).isDir());
+    QCOMPARE(shownFolder, showsHome ? home : start);
 }
 
 void TestDesktop::windowIconIsReelviews()

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QDesktopServices>
@@ -166,9 +167,9 @@ void Services::reset()
         QFileDialog dialog(activeTopLevel());
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setNameFilters(nameFilters);
-        // A folder removed since the movie was opened would leave the dialog nowhere.
-        if (!startFolder.isEmpty() && QFileInfo(startFolder).isDir())
-            dialog.setDirectory(startFolder);
+        // The person's home folder, not the folder Reelview happened to be started from, when
+        // there is no folder yet or it was removed since the movie was opened.
+        dialog.setDirectory(!startFolder.isEmpty() && QFileInfo(startFolder).isDir() ? startFolder : QDir::homePath());
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         return dialog.selectedFiles().constFirst();

@@ -17,7 +17,7 @@ struct Services {
     // Brings the application to the front (raise and activate its active window).
     std::function<void()> bringToFront;
     // Modal open-file dialog, opening on startFolder when that is an existing folder (the
-    // desktop's own choice otherwise); nullopt when cancelled.
+    // person's home folder otherwise); nullopt when cancelled.
     std::function<std::optional<QString>(const QStringList &nameFilters, const QString &startFolder)> openFileDialog;
     std::function<void(const QString &address)> showUrl;
     // Pointer position in global screen coordinates.
