@@ -48,7 +48,11 @@ RecordingServices::RecordingServices()
         lastDialogFolder = startFolder;
         return dialogAnswer;
     };
-    s.showUrl = [this](const QString &address) { urls << address; };
+    s.showUrl = [this](const QString &address, const std::function<void()> &failed) {
+        urls << address;
+        if (browserMissing && failed)
+            failed();
+    };
 }
 
 RecordingServices::~RecordingServices()

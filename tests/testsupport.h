@@ -31,6 +31,8 @@ public:
 
     QStringList messages;
     QStringList urls;
+    // The desktop can't open addresses: each one's failure is reported as it is asked for.
+    bool browserMissing = false;
     int beeps = 0;
     int frontRequests = 0;
     int dialogsShown = 0;

@@ -12,10 +12,12 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -433,6 +435,58 @@ private Q_SLOTS:
         QCOMPARE(services.urls, QStringList{host});
         QVERIFY(MenuDispatcher::instance().dispatch(QStringLiteral("HelpWebsite")));
         QCOMPARE(services.urls, (QStringList{host, host}));
+    }
+
+    // With no browser to open it, the link says so, with the address; the window goes on fading.
+    void linkThatNoBrowserOpensIsReported()
+    {
+        TestSupport::RecordingServices services;
+        services.browserMissing = true;
+        QPointer<AboutWindow> w = chooseAbout();
+        QVERIFY(w);
+        hold(w);
+        QTest::mouseClick(w->URLLabel(), Qt::LeftButton, {}, QPoint(20, 10));
+        QCOMPARE(services.messages,
+                 QStringList{QStringLiteral("The web page \"http://%1\" could not be opened in a web browser.")
+                                 .arg(Platform::webHost())});
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(tick(w), QStringLiteral("in 255"));
+    }
+
+    // A message shown while the About window is the active one (its link, a hand-over that
+    // failed) doesn't stand on it: the window fades out and is deleted, and the box must stay
+    // until the person dismisses it.
+    void messageOutlivesTheAboutWindow()
+    {
+        QPointer<AboutWindow> about = chooseAbout();
+        QVERIFY(about);
+        hold(about);
+        about->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(about));
+
+        QPointer<QMessageBox> shown;
+        bool outlived = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (about) {
+                // The fade-out's last tick, while the box is up.
+                shown = box;
+                about->close();
+                flushDeletions();
+                return;
+            }
+            outlived = shown == box;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        watch.start(0);
+        App::registered()->displayMessage(QStringLiteral("Something to read."));
+        watch.stop();
+        QVERIFY(!about);
+        QVERIFY(outlived);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void pointingHandOverTheLink()

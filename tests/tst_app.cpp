@@ -8,6 +8,10 @@
 #include "testsupport.h"
 
 #include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -157,6 +161,91 @@ private Q_SLOTS:
         QCOMPARE(services.urls, (QStringList{"www.quillmere.example", "www.quillmere.example/contacts.php",
                                              "www.quillmere.example/contentsgrid.php",
                                              "www.quillmere.example/translate.php"}));
+        // Opened: nothing to tell.
+        QVERIFY(services.messages.isEmpty());
+    }
+
+    // Without a browser the desktop's opener (xdg-open) starts and then fails; the person is told,
+    // with the address. The desktop's real opener is used here, played by a script on PATH.
+    void helpPageThatNoBrowserOpensIsReported_data()
+    {
+        QTest::addColumn<QString>("opener"); // the script's body after its shebang; "" none on PATH
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("no method to open it (status 3)") << "exit 3" << true;
+        QTest::newRow("the browser failed (status 4)") << "exit 4" << true;
+        QTest::newRow("killed by a signal") << "kill -9 $$" << true;
+        QTest::newRow("opened") << "exit 0" << false;
+        QTest::newRow("no opener at all") << "" << true;
+    }
+
+    void helpPageThatNoBrowserOpensIsReported()
+    {
+        QFETCH(QString, opener);
+        QFETCH(bool, reported);
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        const QString asked = bin.filePath(QStringLiteral("asked"));
+        if (!opener.isEmpty()) {
+            QFile script(bin.filePath(QStringLiteral("xdg-open")));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\necho \"$1\" >\"%1\"\n%2\n").arg(asked, opener).toUtf8());
+            script.close();
+            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        // Nothing but the script is found, whatever the machine has installed.
+        const QByteArray path = qgetenv("PATH"), browser = qgetenv("BROWSER"), defaultBrowser = qgetenv("DEFAULT_BROWSER");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        qunsetenv("BROWSER");
+        qunsetenv("DEFAULT_BROWSER");
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            browser.isNull() ? qunsetenv("BROWSER") : qputenv("BROWSER", browser);
+            defaultBrowser.isNull() ? qunsetenv("DEFAULT_BROWSER") : qputenv("DEFAULT_BROWSER", defaultBrowser);
+        });
+
+        TestSupport::RecordingServices services;
+        Platform::Services desktop;
+        desktop.reset();
+        Platform::Services::instance().showUrl = desktop.showUrl;
+        QVERIFY(MenuDispatcher::instance().dispatch(QStringLiteral("HelpContact")));
+        const QString expected =
+            QStringLiteral("The web page \"http://www.quillmere.example/contacts.php\" could not be opened in a web browser.");
+        if (reported) {
+            QTRY_COMPARE_WITH_TIMEOUT(services.messages, QStringList{expected}, 20000);
+            QCOMPARE(services.calls, (QStringList{"front", "beep", "box"}));
+        } else {
+            // The opener was given the address, has ended and its end has been dealt with.
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(asked) && qApp->findChildren<QProcess *>().isEmpty(), 20000);
+            QCoreApplication::sendPostedEvents();
+            QVERIFY(services.messages.isEmpty());
+        }
+        if (!opener.isEmpty()) {
+            QFile given(asked);
+            QVERIFY(given.open(QIODevice::ReadOnly));
+            QCOMPARE(given.readAll(), QByteArray("http://www.quillmere.example/contacts.php\n"));
+        }
+    }
+
+    // Each Help page names its own address when it can't be opened.
+    void helpPagesNameTheirAddress_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("website") << "HelpWebsite" << "http://www.quillmere.example";
+        QTest::newRow("contact") << "HelpContact" << "http://www.quillmere.example/contacts.php";
+        QTest::newRow("documentation") << "HelpDocumentation" << "http://www.quillmere.example/contentsgrid.php";
+        QTest::newRow("translate") << "HelpTranslate" << "http://www.quillmere.example/translate.php";
+    }
+
+    void helpPagesNameTheirAddress()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, address);
+        TestSupport::RecordingServices services;
+        services.browserMissing = true;
+        QVERIFY(MenuDispatcher::instance().dispatch(command));
+        QCOMPARE(services.messages,
+                 QStringList{QStringLiteral("The web page \"%1\" could not be opened in a web browser.").arg(address)});
     }
 
     void appleEvents_data()

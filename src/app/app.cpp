@@ -158,25 +158,25 @@ bool App::Event_UnhandledException(const std::exception *error)
 
 bool App::HelpDocumentation_Action()
 {
-    Platform::Services::instance().showUrl(Platform::webHost() + QStringLiteral("/contentsgrid.php"));
+    Platform::showWebPage(Platform::webHost() + QStringLiteral("/contentsgrid.php"));
     return true;
 }
 
 bool App::HelpTranslate_Action()
 {
-    Platform::Services::instance().showUrl(Platform::webHost() + QStringLiteral("/translate.php"));
+    Platform::showWebPage(Platform::webHost() + QStringLiteral("/translate.php"));
     return true;
 }
 
 bool App::HelpContact_Action()
 {
-    Platform::Services::instance().showUrl(Platform::webHost() + QStringLiteral("/contacts.php"));
+    Platform::showWebPage(Platform::webHost() + QStringLiteral("/contacts.php"));
     return true;
 }
 
 bool App::HelpWebsite_Action()
 {
-    Platform::Services::instance().showUrl(Platform::webHost());
+    Platform::showWebPage(Platform::webHost());
     return true;
 }
 

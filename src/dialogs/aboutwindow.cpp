@@ -181,7 +181,7 @@ void AboutWindow::URLLabel_MouseExit(QLabel &label)
 
 bool AboutWindow::URLLabel_MouseDown(QLabel & /*label*/, const QPoint & /*point*/)
 {
-    Platform::Services::instance().showUrl(Platform::webHost());
+    Platform::showWebPage(Platform::webHost());
     return true;
 }
 

@@ -19,7 +19,10 @@ struct Services {
     // Modal open-file dialog, opening on startFolder when that is an existing folder (the
     // person's home folder otherwise); nullopt when cancelled.
     std::function<std::optional<QString>(const QStringList &nameFilters, const QString &startFolder)> openFileDialog;
-    std::function<void(const QString &address)> showUrl;
+    // Opens address (a host and a path, no scheme) in the person's web browser. Calls failed, on
+    // the UI thread, at once or once the desktop has answered, when it could not open it; never
+    // once the application is closing down.
+    std::function<void(const QString &address, std::function<void()> failed)> showUrl;
     // Pointer position in global screen coordinates.
     std::function<QPoint()> pointerPosition;
     // Hides the pointer until the mouse next moves.
@@ -31,5 +34,11 @@ struct Services {
     // Puts every service back to the real desktop's.
     void reset();
 };
+
+// Opens a page of the web through showUrl; when the desktop can't open it, tells the person so,
+// with the address, through displayMessage. UI thread.
+void showWebPage(const QString &address);
+// The message then shown, for the address as the browser would have been given it.
+QString WebPageNotOpenedMessage(const QString &address);
 
 } // namespace Platform
