@@ -9,3 +9,6 @@ add_test(NAME desktop_entry
 # What a packager's install puts where a desktop looks for it.
 add_test(NAME install_check
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install_check.sh ${CMAKE_BINARY_DIR})
+# What the window system shows: placement outside the display modes, titles, a web page no
+# browser opens, the Preferences window's close button.
+reelview_add_e2e(e2e_window)
