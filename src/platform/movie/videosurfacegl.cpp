@@ -26,6 +26,10 @@ VideoSurfaceGl::VideoSurfaceGl(QWidget *parent) : QOpenGLWidget(parent)
 VideoSurfaceGl::~VideoSurfaceGl()
 {
     releaseRenderContext();
+    // ~QOpenGLWidget destroys the GL context after this destructor has run, and the context
+    // then says so: by that time this object is only a QOpenGLWidget, and the slot must not run.
+    if (QOpenGLContext *gl = context())
+        disconnect(gl, &QOpenGLContext::aboutToBeDestroyed, this, &VideoSurfaceGl::releaseRenderContext);
 }
 
 void VideoSurfaceGl::setEngine(std::shared_ptr<MovieEngine> engine)
