@@ -32,6 +32,14 @@ namespace {
 constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
 
+// Every byte of a literal, NULs inside it included, and not one byte more: the length is the
+// literal's own, so it can't drift from the text.
+template <std::size_t N>
+QByteArray bytes(const char (&literal)[N])
+{
+    return QByteArray(literal, qsizetype(N - 1));
+}
+
 const QString folderMissing = QStringLiteral("The \"Preferences\" folder does not exist.");
 const QString fileNotCreated = QStringLiteral("The preferences file could not be created.");
 
@@ -189,8 +197,8 @@ void TestPreferencesStore::load_data()
         << QByteArray("PREFERENCESWINDOWLEFT = nan\nPREFERENCESWINDOWTOP = inf\nDISPLAY = two\n") << 0 << 0 << 0 << true << false;
     QTest::newRow("edited name and version change nothing")
         << QByteArray("APPLICATIONNAME = XXXX\nAPPLICATIONVERSION = 9.9\n") << -1 << -1 << 0 << true << false;
-    QTest::newRow("binary garbage") << QByteArray("\x89PNG\r\n\x1a\n\xff\xd8\xff\xe0 = \x01\x02\x03", 20)
-                                    << -1 << -1 << 0 << true << false;
+    QTest::newRow("binary garbage") << bytes("\x89PNG\r\n\x1a\n\0\0\xff\xd8\xff\xe0 = \x01\x02\x03") << -1 << -1 << 0
+                                    << true << false;
     QTest::newRow("a line of megabytes") << QByteArray(QByteArray(5 * 1024 * 1024, '=') + "\nDISPLAY = 2\n") << -1 << -1 << 2
                                          << true << false;
 }
