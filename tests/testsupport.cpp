@@ -10,6 +10,7 @@
 #include "platform/window/services.h"
 #include "player/mainwindow.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -21,6 +22,11 @@
 #include <QScreen>
 
 namespace TestSupport {
+
+namespace {
+// Far longer than any core takes to shut down; only a core stuck in a decoder would reach it.
+constexpr int kShutdownWait = 30000;
+} // namespace
 
 QString mediaPath(const QString &name)
 {
@@ -67,9 +73,15 @@ int runWithApp(int argc, char **argv, QObject *testObject)
     Platform::setPreferencesFolderOverride(preferences.path());
     // No sound card here, and no test listens.
     Platform::MovieEngine::setAudioOutput("null");
-    App app(argc, argv);
-    Startup(app);
-    return QTest::qExec(testObject, argc, argv);
+    int status = 0;
+    {
+        App app(argc, argv);
+        Startup(app);
+        status = QTest::qExec(testObject, argc, argv);
+    }
+    // The cores of the movies the tests opened finish shutting down before the program ends.
+    Platform::MovieEngine::waitForShutdowns(QDeadlineTimer(kShutdownWait));
+    return status;
 }
 
 QString makeMovie(const QString &path, const QStringList &arguments)

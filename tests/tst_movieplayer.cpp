@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QImage>
@@ -74,6 +75,8 @@ private:
 
 private Q_SLOTS:
     void initTestCase() { Platform::MovieEngine::setAudioOutput("null"); }
+    // The cores of the players the tests made finish shutting down before the program ends.
+    void cleanupTestCase() { Platform::MovieEngine::waitForShutdowns(QDeadlineTimer(30000)); }
 
     void openAsMovie_data()
     {

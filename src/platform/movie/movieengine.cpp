@@ -8,8 +8,10 @@
 #include <QDeadlineTimer>
 #include <QMetaObject>
 #include <clocale>
+#include <condition_variable>
 #include <malloc.h>
 #include <mpv/client.h>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -23,6 +25,11 @@ namespace Val = MpvNames::Value;
 namespace {
 
 QByteArray number(double value) { return QByteArray::number(value, 'f', 6); }
+
+// The cores still shutting down on threads of their own; guarded by shutdownMutex.
+std::mutex shutdownMutex;
+std::condition_variable shutdownDone;
+int shutdownsRunning = 0;
 
 } // namespace
 
@@ -129,10 +136,24 @@ MovieEngine::~MovieEngine()
     // Shutting a core down waits for its threads, which may be stuck in a slow read or in a
     // decoder that hangs: never on the UI thread, so Reelview still quits. Each core takes its
     // memory (frames, packets, decoder state) back to the system when it goes.
+    {
+        const std::lock_guard<std::mutex> lock(shutdownMutex);
+        ++shutdownsRunning;
+    }
     std::thread([handle = handle_] {
         mpv_terminate_destroy(handle);
         malloc_trim(0);
+        const std::lock_guard<std::mutex> lock(shutdownMutex);
+        if (--shutdownsRunning == 0)
+            shutdownDone.notify_all();
     }).detach();
+}
+
+bool MovieEngine::waitForShutdowns(QDeadlineTimer deadline)
+{
+    std::unique_lock<std::mutex> lock(shutdownMutex);
+    return shutdownDone.wait_until(lock, deadline.deadline<std::chrono::steady_clock>(),
+                                   [] { return shutdownsRunning == 0; });
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "platform/movie/playdirection.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -39,6 +40,12 @@ public:
     // neither probe nor need a sound device.
     static void setAudioOutput(const QByteArray &name);
     static QByteArray audioOutput();
+
+    // Waits until every core whose engine is gone has finished shutting down on its thread, or
+    // until the deadline passes; true when none is left. Reelview itself never waits for them.
+    // A test program does before it ends: a core still shutting down as the process exits leaves
+    // its half-freed memory to the leak checker of the sanitizer build. Any thread.
+    static bool waitForShutdowns(QDeadlineTimer deadline);
 
     // False when libmpv could not be created or initialised.
     bool isValid() const { return handle_ != nullptr; }
