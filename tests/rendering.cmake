@@ -23,5 +23,11 @@ if(REELVIEW_XVFB_RUN)
     set_tests_properties(tst_rendering_x11_noshm PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=xcb;REELVIEW_TEST_SURFACE=software;REELVIEW_TEST_PICTURE=painted;LC_ALL=C.UTF-8"
         FIXTURES_REQUIRED media TIMEOUT 300)
+    if(REELVIEW_SANITIZE)
+        # Mesa's llvmpipe unloads LLVM before the leak check runs, and what LLVM kept can't then
+        # be told apart from a leak of Reelview's: AddressSanitizer and UBSan check this run, the
+        # leak check doesn't (the software path's runs check the same code for leaks).
+        set_property(TEST tst_rendering_opengl APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    endif()
 endif()
 reelview_add_e2e(e2e_rotated)

@@ -288,6 +288,11 @@ private Q_SLOTS:
 
     void doubleRatePlaysTwiceAsFast()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // Measured against the wall clock: in the sanitizer build it would measure the slowdown
+        // of the instrumented code that shows each picture, not the rate.
+        QSKIP("playback speed is not measured in the sanitizer build");
+#endif
         auto player = shownPlayer();
         player->setMovie(open(QStringLiteral("colorbars.mp4")));
         const auto movie = player->movie();
