@@ -26,6 +26,12 @@ namespace TestSupport {
 namespace {
 // Far longer than any core takes to shut down; only a core stuck in a decoder would reach it.
 constexpr int kShutdownWait = 30000;
+// The tests are about other things than the open's limit (tst_realworld holds it and sets its
+// own): an open that a busy machine slows down is not to end as "not a movie" in their midst.
+const bool generousOpenLimit = [] {
+    Platform::Movie::setOpenTimeout(std::chrono::milliseconds(patienceMs));
+    return true;
+}();
 } // namespace
 
 QString mediaPath(const QString &name)
@@ -112,7 +118,22 @@ std::shared_ptr<Platform::Movie> openAsMovie(const QString &path)
 bool loadMovieAndWait(MainWindow *window, const QString &file)
 {
     window->loadMovie(file);
-    return QTest::qWaitFor([window] { return !window->isOpening(); }, 20000);
+    return QTest::qWaitFor([window] { return !window->isOpening(); }, TestSupport::patienceMs);
+}
+
+double settledPosition(const Platform::Movie &movie)
+{
+    double last = movie.position();
+    const bool settled = QTest::qWaitFor(
+        [&movie, &last] {
+            QTest::qWait(100);
+            const double now = movie.position();
+            return std::exchange(last, now) == now;
+        },
+        patienceMs);
+    if (!settled)
+        qWarning("the movie's position never stopped changing (%f)", last);
+    return last;
 }
 
 QString chooseMenuCommand(const QString &name)

@@ -16,6 +16,11 @@ class Movie;
 // Shared helpers for Reelview's tests.
 namespace TestSupport {
 
+// How long a test waits for something that takes a moment on a quiet machine (a picture, a
+// reply, a position reached): far longer, so that a busy two-core machine passes too. Every such
+// wait ends as soon as what it waits for has happened, so a quick machine never pays for it.
+constexpr int patienceMs = 60000;
+
 // A generated fixture movie by file name (see make_media.sh).
 QString mediaPath(const QString &name);
 
@@ -61,8 +66,12 @@ QString chooseMenuCommand(const QString &name);
 std::shared_ptr<Platform::Movie> openAsMovie(const QString &path);
 
 // MainWindow::loadMovie, waiting until the open and whatever waited for it have run. False when
-// it had not ended in 20 s.
+// it had not ended within the patience.
 bool loadMovieAndWait(MainWindow *window, const QString &file);
+
+// The movie's position once it has stopped changing (after a stop, the frame already on its way
+// still lands): the same reading twice, 100 ms apart, within the patience.
+double settledPosition(const Platform::Movie &movie);
 
 // The size of the offscreen main screen this run was started with.
 int screenWidth();

@@ -78,7 +78,7 @@ private Q_SLOTS:
         QCOMPARE(seenAt(w, between), w->palette().color(QPalette::Window));
         for (Platform::Timer *t : {w->FadeInTimer(), w->AboutTimer(), w->FadeOutTimer()})
             t->setPeriod(1);
-        QTRY_VERIFY_WITH_TIMEOUT(!w, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w, TestSupport::patienceMs);
         QCOMPARE(w.data(), nullptr);
 
         // A file that is no picture: still none, nothing shown to the person, no crash.

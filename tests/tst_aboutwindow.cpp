@@ -363,7 +363,7 @@ private Q_SLOTS:
                 [&levels](qreal opacity) { levels << qRound(255 - opacity * 255); });
         for (Platform::Timer *t : {w->FadeInTimer(), w->AboutTimer(), w->FadeOutTimer()})
             t->setPeriod(1);
-        QTRY_VERIFY_WITH_TIMEOUT(!w, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w, TestSupport::patienceMs);
         QStringList seen;
         for (int level : std::as_const(levels))
             seen << QString::number(level);

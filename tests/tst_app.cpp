@@ -121,7 +121,7 @@ private Q_SLOTS:
         timer.action = [](Platform::Timer &) { throw CustomError(QStringLiteral("from a tick"), 6); };
         timer.setPeriod(1);
         timer.setMode(Platform::Timer::ModeSingle);
-        QTRY_COMPARE(services.messages.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(services.messages.size(), 2, TestSupport::patienceMs);
         QCOMPARE(timer.mode(), 0);
 
         ThrowingObject object;

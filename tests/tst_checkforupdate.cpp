@@ -2,11 +2,13 @@
 // make the notice due, the notice's text, and how the notice reaches (or doesn't reach) the UI
 // thread.
 #include "loopbackserver.h"
+#include "testsupport.h"
 #include "prefs/preferencesmodule.h"
 #include "update/checkforupdatemodule.h"
 #include "update/checkforupdatethread.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QThread>
 #include <QTest>
 #include <QTranslator>
@@ -31,7 +33,8 @@ QByteArray bytes(const char (&literal)[N])
 CheckForUpdateThread::Settings settingsFor(const LoopbackServer &server, const QString &version = QStringLiteral("1.0"),
                                            const QString &name = QStringLiteral("Reelview"))
 {
-    return {name, version, server.address(), 2s};
+    // Servers here answer at once or stall by design (those rows set their own time-out).
+    return {name, version, server.address(), 10s};
 }
 
 // Runs the worker's body to its end; the notices it handed over, in order.
@@ -94,6 +97,14 @@ private Q_SLOTS:
         QCOMPARE(message.split(u'\r'), (QStringList{"Update notification", "", "A new version of %APPLICATIONNAME% is available online.",
                                                     "You can download it right now from our website."}));
         QVERIFY(!message.contains(u'\n'));
+    }
+
+    // The product's own inactivity limit. The tests here set their own, far shorter ones, so that
+    // none waits ten seconds for a server that never answers.
+    void productTimeOut()
+    {
+        QCOMPARE(CheckForUpdateThread::defaultSettings().timeout, std::chrono::milliseconds(10s));
+        QCOMPARE(CheckForUpdateThread::Settings{}.timeout, std::chrono::milliseconds(10s));
     }
 
     void request_data()
@@ -198,6 +209,31 @@ private Q_SLOTS:
         QCOMPARE(runWorker(settings), QStringList());
     }
 
+    // The run's end is told after the notice, with whether one was due, whatever the reply.
+    void endFollowsTheNotice_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("another version") << QByteArray("HTTP/1.0 200 OK\r\n\r\nReelview 2.0")
+                                         << QStringList{"notice", "end, notice due"};
+        QTest::newRow("the running version") << QByteArray("HTTP/1.0 200 OK\r\n\r\nReelview 1.0") << QStringList{"end"};
+        QTest::newRow("closed at once") << QByteArray() << QStringList{"end"};
+    }
+
+    void endFollowsTheNotice()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, calls);
+        LoopbackServer server;
+        server.setReply(reply);
+        auto seen = std::make_shared<QStringList>();
+        CheckForUpdateThread worker(settingsFor(server));
+        worker.setNoticeHandler([seen](const QString &) { *seen << QStringLiteral("notice"); });
+        worker.setEndHandler([seen](bool noticeDue) { *seen << (noticeDue ? QStringLiteral("end, notice due") : QStringLiteral("end")); });
+        runBesideEventLoop([&] { worker.Event_Run(); });
+        QCOMPARE(*seen, calls);
+    }
+
     void flood()
     {
         // 50 MB that name the program and, past the first MiB, the running version: only what
@@ -261,7 +297,7 @@ private Q_SLOTS:
         QFETCH(bool, checkOn);
         LoopbackServer server;
         server.setReply("HTTP/1.0 200 OK\r\n\r\nReelview 2.0");
-        CheckForUpdateModule::setServerOverride(server.address(), 2s);
+        CheckForUpdateModule::setServerOverride(server.address(), 10s);
         QObject receiver;
         QStringList shown;
         CheckForUpdateModule::setNoticeReceiver(&receiver, [&shown](const QString &notice) { shown << notice; });
@@ -271,12 +307,56 @@ private Q_SLOTS:
         // The notice comes as a queued call, never within checkForUpdate.
         QVERIFY(shown.isEmpty());
         if (checkOn) {
-            QTRY_COMPARE(shown, QStringList{englishNotice});
+            QTRY_COMPARE_WITH_TIMEOUT(shown, QStringList{englishNotice}, TestSupport::patienceMs);
         } else {
             QTest::qWait(1500);
             QVERIFY(shown.isEmpty());
         }
         QCOMPARE(server.connections(), checkOn ? 1 : 0);
+    }
+
+    // With its debug lines turned on, the module says that the check is off, or that it has
+    // ended: on the receiver's thread, after the notice when one was due, so whoever reads the
+    // line knows no notice is still to come.
+    void debugLines_data()
+    {
+        QTest::addColumn<bool>("checkOn");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("seen");
+        QTest::newRow("off") << false << QByteArray() << QStringList{"the update check is off"};
+        QTest::newRow("another version") << true << QByteArray("HTTP/1.0 200 OK\r\n\r\nReelview 2.0")
+                                         << QStringList{"notice", "the update check has ended; notice due: true"};
+        QTest::newRow("the running version") << true << QByteArray("HTTP/1.0 200 OK\r\n\r\nReelview 1.0")
+                                             << QStringList{"the update check has ended; notice due: false"};
+    }
+
+    void debugLines()
+    {
+        QFETCH(bool, checkOn);
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, seen);
+        static QStringList *lines = nullptr;
+        QStringList recorded;
+        lines = &recorded;
+        QLoggingCategory::setFilterRules(QStringLiteral("reelview.update.debug=true"));
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+                if (lines && qstrcmp(context.category, "reelview.update") == 0)
+                    lines->append(text);
+            });
+        LoopbackServer server;
+        server.setReply(reply);
+        CheckForUpdateModule::setServerOverride(server.address(), 10s);
+        QObject receiver;
+        CheckForUpdateModule::setNoticeReceiver(&receiver, [&recorded](const QString &) { recorded << QStringLiteral("notice"); });
+        PreferencesModule::checkForUpdate_ = checkOn;
+        CheckForUpdateModule::checkForUpdate();
+        const bool ended = QTest::qWaitFor([&] { return recorded.size() >= seen.size(); }, TestSupport::patienceMs);
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        lines = nullptr;
+        QVERIFY(ended);
+        QCOMPARE(recorded, seen);
     }
 
     void noticeWithoutReceiver_data()
@@ -297,7 +377,7 @@ private Q_SLOTS:
         QFETCH(bool, otherShows);
         LoopbackServer server;
         server.setScript({{0, "HTTP/1.0 200 OK\r\n\r\nReelview 2.0"}}, End::WaitForRelease);
-        CheckForUpdateModule::setServerOverride(server.address(), 5s);
+        CheckForUpdateModule::setServerOverride(server.address(), 30s);
         auto receiver = std::make_unique<QObject>();
         QObject other;
         QStringList shown;
@@ -305,7 +385,7 @@ private Q_SLOTS:
         CheckForUpdateModule::setNoticeReceiver(receiver.get(), [&shown](const QString &notice) { shown << notice; });
         PreferencesModule::checkForUpdate_ = true;
         CheckForUpdateModule::checkForUpdate();
-        QTRY_COMPARE(server.connections(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server.connections(), 1, TestSupport::patienceMs);
 
         auto dropReceiver = [&] {
             if (what.startsWith(QLatin1String("destroyed")))
@@ -335,10 +415,13 @@ private Q_SLOTS:
             receiver->installEventFilter(&spy);
             server.release();
         }
-        QTRY_VERIFY(server.clientGone);
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(server.clientGone, TestSupport::patienceMs);
         if (late && !what.startsWith(QLatin1String("destroyed")))
-            QVERIFY(posted);
+            QTRY_VERIFY_WITH_TIMEOUT(posted, TestSupport::patienceMs);
+        else if (otherShows)
+            QTRY_VERIFY_WITH_TIMEOUT(!shownByOther.isEmpty(), TestSupport::patienceMs);
+        // Whatever else was on its way has arrived by now.
+        QTest::qWait(500);
         QCOMPARE(shown, QStringList());
         QCOMPARE(shownByOther, otherShows ? QStringList{englishNotice} : QStringList());
     }

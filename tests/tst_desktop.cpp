@@ -274,7 +274,7 @@ void TestDesktop::openDialogStartsBesideTheLastMovie()
     auto chooseOpen = [this, &services](const std::optional<QString> &answer) {
         services.dialogAnswer = answer;
         QCOMPARE(TestSupport::chooseMenuCommand(QStringLiteral("FileOpen")), QStringLiteral("unhandled"));
-        QVERIFY(QTest::qWaitFor([this] { return !window_->isOpening(); }, 20000));
+        QVERIFY(QTest::qWaitFor([this] { return !window_->isOpening(); }, TestSupport::patienceMs));
     };
 
     // No movie yet this run: no folder (the dialog opens on the home folder).

@@ -92,7 +92,7 @@ private Q_SLOTS:
         opener_ = &queue;
         queue.add({QStringLiteral("a"), QStringLiteral("b")});
         queue.start();
-        QTRY_COMPARE(opened_, (QStringList{"a", "b", "c", "d"}));
+        QTRY_COMPARE_WITH_TIMEOUT(opened_, (QStringList{"a", "b", "c", "d"}), TestSupport::patienceMs);
         QCOMPARE(deepest_, 1);
         QCOMPARE(queue.waiting(), 0);
     }
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(opened_, QStringList());
         queue.start();
-        QTRY_COMPARE(opened_, QStringList{"a"});
+        QTRY_COMPARE_WITH_TIMEOUT(opened_, QStringList{"a"}, TestSupport::patienceMs);
     }
 
     void bounded_data()
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(queue.add(files), qsizetype(taken));
         QCOMPARE(queue.add({QStringLiteral("late")}), qsizetype(taken < capacity ? 1 : 0));
         queue.start();
-        QTRY_VERIFY(queue.waiting() == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(queue.waiting() == 0, TestSupport::patienceMs);
         QCOMPARE(opened_.mid(0, taken), files.mid(0, taken));
         // Room again once they are open.
         QCOMPARE(queue.add({QStringLiteral("z")}), 1);
@@ -144,17 +144,17 @@ private Q_SLOTS:
         });
         queue.add({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         queue.start();
-        QTRY_COMPARE(opened_, QStringList{"a"});
+        QTRY_COMPARE_WITH_TIMEOUT(opened_, QStringList{"a"}, TestSupport::patienceMs);
         QTest::qWait(50);
         QCOMPARE(opened_, QStringList{"a"});
         const auto first = pending;
         first();
         first(); // a second call changes nothing
-        QTRY_COMPARE(opened_, (QStringList{"a", "b"}));
+        QTRY_COMPARE_WITH_TIMEOUT(opened_, (QStringList{"a", "b"}), TestSupport::patienceMs);
         QTest::qWait(50);
         QCOMPARE(opened_, (QStringList{"a", "b"}));
         pending();
-        QTRY_COMPARE(opened_, (QStringList{"a", "b", "c"}));
+        QTRY_COMPARE_WITH_TIMEOUT(opened_, (QStringList{"a", "b", "c"}), TestSupport::patienceMs);
     }
 
     void stopDropsWhatWaits()
@@ -235,8 +235,8 @@ private Q_SLOTS:
         while (sender.wait_for(0s) != std::future_status::ready)
             QTest::qWait(2);
         const int taken = sender.get();
-        QTRY_COMPARE(queue.waiting(), 0);
-        QTRY_COMPARE(services.messages.size(), taken);
+        QTRY_COMPARE_WITH_TIMEOUT(queue.waiting(), 0, TestSupport::patienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(services.messages.size(), taken, TestSupport::patienceMs);
         QVERIFY(taken >= 16);
         QCOMPARE(deepest_, 1);
         QCOMPARE(services.messages.constFirst(), QStringLiteral("The file does not exist."));
@@ -261,8 +261,8 @@ private Q_SLOTS:
                    TestSupport::mediaPath(QStringLiteral("notamovie.txt")),
                    TestSupport::mediaPath(QStringLiteral("pattern_640x360.mp4"))});
         queue.start();
-        QTRY_COMPARE_WITH_TIMEOUT(busyAtCall.size(), 3, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->isOpening(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(busyAtCall.size(), 3, TestSupport::patienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isOpening(), TestSupport::patienceMs);
         QCOMPARE(busyAtCall, (QList<bool>{false, false, false}));
         QCOMPARE(services.messages, QStringList{"The file \"notamovie.txt\" could not be opened as a movie."});
         QVERIFY(window->title().startsWith(QLatin1String("pattern_640x360.mp4")));
@@ -281,12 +281,12 @@ private Q_SLOTS:
         DocumentQueue queue(documentOpener(app));
         queue.start();
         queue.add({QStringLiteral("/missing/before.mp4")});
-        QTRY_COMPARE(services.messages, QStringList{"The file does not exist."});
+        QTRY_COMPARE_WITH_TIMEOUT(services.messages, QStringList{"The file does not exist."}, TestSupport::patienceMs);
 
         window->hide();
         QVERIFY(quitting());
         queue.add({QStringLiteral("/missing/after.mp4")});
-        QTRY_COMPARE(queue.waiting(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(queue.waiting(), 0, TestSupport::patienceMs);
         QTest::qWait(50);
         QCOMPARE(services.messages, QStringList{"The file does not exist."});
         QVERIFY(!window->isVisible());

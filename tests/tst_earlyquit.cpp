@@ -39,7 +39,7 @@ void TestEarlyQuit::handlerKeepsErrno()
         QCOMPARE(errno, EDOM);
     }
     // However many came, they are one quit request on the UI thread.
-    QTRY_COMPARE(quits_, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(quits_, 1, TestSupport::patienceMs);
 }
 
 // The reported case, in one process: the quit request is the first thing the event loop meets,

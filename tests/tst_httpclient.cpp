@@ -2,6 +2,7 @@
 // whatever the reply, the inactivity time-out, and the cap that no server can push past.
 #include "loopbackserver.h"
 #include "platform/http/httpclient.h"
+#include "testsupport.h"
 
 #include <QTest>
 
@@ -21,7 +22,8 @@ QByteArray bytes(const char (&literal)[N])
     return QByteArray(literal, N - 1);
 }
 
-QByteArray get(LoopbackServer &server, std::chrono::milliseconds timeout = 2s,
+// The servers here answer at once or stall by design (those rows set their own time-out).
+QByteArray get(LoopbackServer &server, std::chrono::milliseconds timeout = 10s,
                const Headers &headers = {{"User-Agent", "Reelview"}})
 {
     QByteArray page;
@@ -54,7 +56,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, userAgentLine);
         LoopbackServer server;
         server.setReply("HTTP/1.0 200 OK\r\n\r\n");
-        get(server, 2s, headers);
+        get(server, 10s, headers);
 
         QCOMPARE(server.connections(), 1);
         const QByteArray request = server.requests.value(0);
@@ -162,9 +164,11 @@ private Q_SLOTS:
         for (char c : QByteArray("Reelview"))
             drip.append({500, QByteArray(1, c)});
         QTest::newRow("drip") << drip << 3000 << QByteArray("Reelview");
-        // The real time-out of the update check.
-        QTest::newRow("silence, 10 s") << QList<Step>{} << 10000 << QByteArray();
-        QTest::newRow("9 s between bytes, 10 s") << QList<Step>{{0, head + "Reel"}, {9000, "view"}} << 10000 << QByteArray("Reelview");
+        // A longer time-out is waited out whole, and a gap of two thirds of it is no time-out. (The
+        // update check's own 10 s is held by tst_checkforupdate; waiting it out here would only
+        // make the suite slow.)
+        QTest::newRow("silence, 3 s") << QList<Step>{} << 3000 << QByteArray();
+        QTest::newRow("2 s between bytes, 3 s") << QList<Step>{{0, head + "Reel"}, {2000, "view"}} << 3000 << QByteArray("Reelview");
     }
 
     void timeOut()
@@ -176,7 +180,7 @@ private Q_SLOTS:
         server.setScript(steps, End::StaySilent);
         QCOMPARE(get(server, std::chrono::milliseconds(timeoutMs)), page);
         // The client gave up and closed; the server never did.
-        QTRY_VERIFY(server.clientGone);
+        QTRY_VERIFY_WITH_TIMEOUT(server.clientGone, TestSupport::patienceMs);
     }
 
     void flood_data()
@@ -206,7 +210,7 @@ private Q_SLOTS:
             QCOMPARE(page, QByteArray());
         }
         // The client stopped reading long before the end of the flood.
-        QTRY_VERIFY(server.clientClosedFirst);
+        QTRY_VERIFY_WITH_TIMEOUT(server.clientClosedFirst, TestSupport::patienceMs);
         QVERIFY2(server.bytesSent < total / 2, QByteArray::number(server.bytesSent).constData());
     }
 

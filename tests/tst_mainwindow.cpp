@@ -181,7 +181,7 @@ private Q_SLOTS:
 
         services.dialogAnswer = mediaPath(QStringLiteral("pattern_352x240.mp4"));
         QVERIFY(!MenuDispatcher::instance().dispatch(QStringLiteral("FileOpen")));
-        QVERIFY(QTest::qWaitFor([w] { return !w->isOpening(); }, 20000));
+        QVERIFY(QTest::qWaitFor([w] { return !w->isOpening(); }, TestSupport::patienceMs));
         QCOMPARE(w->title(), QStringLiteral("pattern_352x240.mp4"));
         QCOMPARE(w->Width(), 352);
     }
@@ -203,7 +203,7 @@ private Q_SLOTS:
         TestSupport::RecordingServices services;
         MainWindow *w = freshWindow(2, false);
         drop(w, urls);
-        QVERIFY(QTest::qWaitFor([w] { return !w->isOpening(); }, 20000));
+        QVERIFY(QTest::qWaitFor([w] { return !w->isOpening(); }, TestSupport::patienceMs));
         QCOMPARE(w->title(), title);
         QVERIFY(services.messages.isEmpty());
     }

@@ -162,7 +162,7 @@ private Q_SLOTS:
         // Off the first picture, from which there is nothing to play backward.
         player->movie()->seek(1.0, true);
         QTRY_VERIFY_WITH_TIMEOUT(
-            std::fabs(player->movie()->engine().doubleProperty(Prop::timePos) - 1.0) < 0.05, 5000);
+            std::fabs(player->movie()->engine().doubleProperty(Prop::timePos) - 1.0) < 0.05, TestSupport::patienceMs);
         player->play();
         player->setRate(rate);
         QVERIFY(sameDouble(player->rate(), rate));
@@ -237,12 +237,11 @@ private Q_SLOTS:
         QCOMPARE(movie->position(), 0.0); // a movie put into the player waits for Play
 
         player->play();
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.4, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.4, TestSupport::patienceMs);
 
         player->stop();
         QVERIFY(!player->isPlaying());
-        QTest::qWait(100); // the frame on its way lands
-        const double held = movie->position();
+        const double held = TestSupport::settledPosition(*movie);
         QTest::qWait(400);
         QCOMPARE(movie->position(), held);
     }
@@ -257,12 +256,12 @@ private Q_SLOTS:
 
         movie->goToEnd();
         // The last frame starts 1/24 s before the end; the sound may run a few ms past it.
-        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - duration) < 0.1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - duration) < 0.1, TestSupport::patienceMs);
         QTest::qWait(300);
         QVERIFY2(std::fabs(movie->position() - duration) < 0.1, qPrintable(QString::number(movie->position())));
 
         movie->goToBeginning();
-        QTRY_COMPARE_WITH_TIMEOUT(movie->position(), 0.0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(movie->position(), 0.0, TestSupport::patienceMs);
         QTest::qWait(300);
         QCOMPARE(movie->position(), 0.0);
     }
@@ -276,13 +275,13 @@ private Q_SLOTS:
         QSignalSpy changes(player.get(), &MoviePlayer::stateChanged);
         movie->seek(3.5, true);
         player->play();
-        QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), TestSupport::patienceMs);
         QVERIFY(changes.count() > 0);
         QVERIFY(std::fabs(movie->position() - movie->duration()) < 0.1);
 
         // Play at the end starts over.
         player->play();
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.2 && movie->position() < 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.2 && movie->position() < 2, TestSupport::patienceMs);
         QVERIFY(player->isPlaying());
     }
 
@@ -298,7 +297,7 @@ private Q_SLOTS:
         const auto movie = player->movie();
         QVERIFY(movie);
         player->play();
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.2, TestSupport::patienceMs);
         const double normal = measuredSpeed(*movie, 1000);
         player->setRate(2.0);
         QTest::qWait(200);
@@ -315,10 +314,10 @@ private Q_SLOTS:
         const auto movie = player->movie();
         QVERIFY(movie);
         movie->seek(10, true);
-        QTRY_COMPARE_WITH_TIMEOUT(movie->position(), 10.0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(movie->position(), 10.0, TestSupport::patienceMs);
         player->setRate(-1.0);
         player->play();
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() < 9.5, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() < 9.5, TestSupport::patienceMs);
         const double backward = measuredSpeed(*movie, 1000);
         QVERIFY2(backward < -0.3, qPrintable(QString::number(backward)));
         QVERIFY(player->isPlaying());
@@ -332,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(movie);
         player->setRate(-1.0);
         player->play();
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 2 && movie->position() < 3.9, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 2 && movie->position() < 3.9, TestSupport::patienceMs);
     }
 
     void zeroRateHoldsThePicture()
@@ -342,16 +341,15 @@ private Q_SLOTS:
         const auto movie = player->movie();
         QVERIFY(movie);
         player->play();
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.2, TestSupport::patienceMs);
         player->setRate(0.0);
-        QTest::qWait(100);
-        const double held = movie->position();
+        const double held = TestSupport::settledPosition(*movie);
         QTest::qWait(400);
         QCOMPARE(movie->position(), held);
         // Still playing as far as the player goes: a rate to play at resumes it.
         QVERIFY(player->isPlaying());
         player->setRate(1.0);
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > held + 0.2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > held + 0.2, TestSupport::patienceMs);
     }
 
     void settingAMovieAppliesThePlayersSettings()
@@ -365,7 +363,7 @@ private Q_SLOTS:
         QCOMPARE(engine.doubleProperty(Prop::speed), 2.0);
         // libmpv turns backward as soon as the picture is off the first one.
         player->movie()->seek(1.0, true);
-        QTRY_COMPARE_WITH_TIMEOUT(engine.stringProperty(Prop::playDir), QStringLiteral("backward"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(engine.stringProperty(Prop::playDir), QStringLiteral("backward"), TestSupport::patienceMs);
         QCOMPARE(engine.doubleProperty(Prop::volume), 25.0);
         QVERIFY(player->findChild<QWidget *>(QStringLiteral("ControllerBar"))->isVisible());
     }
@@ -377,7 +375,7 @@ private Q_SLOTS:
         QSignalSpy frames(player.get(), &MoviePlayer::frameShown);
         player->setMovie(open(QStringLiteral("colorbars.mp4")));
         QVERIFY(player->movie());
-        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, TestSupport::patienceMs);
 
         const QImage picture = player->grab().toImage();
         QCOMPARE(picture.size(), QSize(480, 120) * player->devicePixelRatio());
@@ -391,7 +389,7 @@ private Q_SLOTS:
         // Playing keeps drawing.
         const int before = frames.count();
         player->play();
-        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > before + 5, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > before + 5, TestSupport::patienceMs);
     }
 
     void resizingRedrawsAtTheNewSize()
@@ -399,7 +397,7 @@ private Q_SLOTS:
         auto player = shownPlayer(200, 150);
         QSignalSpy frames(player.get(), &MoviePlayer::frameShown);
         player->setMovie(open(QStringLiteral("pattern_640x480.mp4")));
-        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, TestSupport::patienceMs);
         player->resize(400, 300);
         const QImage picture = player->grab().toImage();
         // The bottom-right quarter has picture too, not the old size's black.
@@ -415,7 +413,7 @@ private Q_SLOTS:
         auto player = shownPlayer(32767, 24575);
         QSignalSpy frames(player.get(), &MoviePlayer::frameShown);
         player->setMovie(open(QStringLiteral("colorbars.mp4")));
-        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, TestSupport::patienceMs);
         const QImage corner = player->grab(QRect(0, 0, 64, 64)).toImage();
         const QColor grey = corner.pixelColor(32, 32);
         QVERIFY2(grey.red() > 120 && grey.green() > 120 && grey.blue() > 120, qPrintable(grey.name()));
@@ -426,7 +424,7 @@ private Q_SLOTS:
         auto player = shownPlayer();
         player->setMovie(open(QStringLiteral("pattern_640x480.mp4")));
         QSignalSpy frames(player.get(), &MoviePlayer::frameShown);
-        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, TestSupport::patienceMs);
         player->setMovie(nullptr);
         QVERIFY(!player->movie());
         QCOMPARE(litSamples(player->grab().toImage()), 0);
@@ -439,7 +437,7 @@ private Q_SLOTS:
         const auto movie = player->movie();
         QVERIFY(movie);
         player->play();
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.3, TestSupport::patienceMs);
         QCOMPARE(litSamples(player->grab().toImage()), 0);
     }
 
@@ -449,13 +447,13 @@ private Q_SLOTS:
         player->setMovie(open(QStringLiteral("colorbars.mp4")));
         const auto movie = player->movie();
         player->play();
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.2, TestSupport::patienceMs);
         player->setController(2);
         player->setMovie(player->movie());
         QCOMPARE(player->movie(), movie);
         QVERIFY(player->isPlaying());
         const double then = movie->position();
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > then + 0.2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > then + 0.2, TestSupport::patienceMs);
     }
 
     void aMovieReplacedStopsAndCanBeShownAgain()
@@ -465,17 +463,16 @@ private Q_SLOTS:
         QSignalSpy frames(player.get(), &MoviePlayer::frameShown);
         player->setMovie(first);
         player->play();
-        QTRY_VERIFY_WITH_TIMEOUT(first->position() > 0.2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(first->position() > 0.2, TestSupport::patienceMs);
         player->setMovie(open(QStringLiteral("pattern_352x240.mp4")));
         QVERIFY(!player->isPlaying());
-        QTest::qWait(100);
-        const double held = first->position();
+        const double held = TestSupport::settledPosition(*first);
         QTest::qWait(300);
         QCOMPARE(first->position(), held);
 
         frames.clear();
         player->setMovie(first);
-        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, TestSupport::patienceMs);
         QVERIFY(litSamples(player->grab().toImage()) > 0);
     }
 
@@ -487,14 +484,13 @@ private Q_SLOTS:
             player->setMovie(open(QStringLiteral("pattern_640x480.mp4")));
             movie = player->movie();
             player->play();
-            QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.2, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.2, TestSupport::patienceMs);
         }
-        QTest::qWait(50);
-        const double held = movie->position();
+        const double held = TestSupport::settledPosition(*movie);
         QTest::qWait(300);
         QCOMPARE(movie->position(), held);
         movie->goToBeginning();
-        QTRY_COMPARE_WITH_TIMEOUT(movie->position(), 0.0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(movie->position(), 0.0, TestSupport::patienceMs);
     }
 
     void controllerBarSitsAtTheBottom()
@@ -548,15 +544,15 @@ private Q_SLOTS:
         QCOMPARE(volume->value(), 200);
 
         position->setValue(position->maximum() / 2);
-        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - movie->duration() / 2) < 0.6, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - movie->duration() / 2) < 0.6, TestSupport::patienceMs);
 
         const double before = movie->position();
         QTest::mouseClick(stepForward, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > before + 0.01, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > before + 0.01, TestSupport::patienceMs);
         QVERIFY(movie->position() < before + 0.1);
         const double stepped = movie->position();
         QTest::mouseClick(stepBack, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() < stepped - 0.01, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() < stepped - 0.01, TestSupport::patienceMs);
         QVERIFY(movie->position() > stepped - 0.1);
         QVERIFY(!player->isPlaying());
     }
@@ -583,14 +579,14 @@ private Q_SLOTS:
         QVERIFY(movie);
         const double duration = movie->duration();
         movie->seek(from * duration, true);
-        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - from * duration) < 0.1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - from * duration) < 0.1, TestSupport::patienceMs);
         auto *slider = player->findChild<QSlider *>(QStringLiteral("positionSlider"));
         QVERIFY(slider && slider->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(slider->value(), int(from * duration * 1000), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(slider->value(), int(from * duration * 1000), TestSupport::patienceMs);
 
         QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(int(clicked * slider->width()), slider->height() / 2));
         // The handle's half width at either end keeps a click a little short of the very ends.
-        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - clicked * duration) < 0.05 * duration, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - clicked * duration) < 0.05 * duration, TestSupport::patienceMs);
         QTest::qWait(300);
         QVERIFY2(std::fabs(movie->position() - clicked * duration) < 0.05 * duration,
                  qPrintable(QString::number(movie->position())));
@@ -618,7 +614,7 @@ private Q_SLOTS:
         QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, y));
         QVERIFY(!slider->isSliderDown());
         const double half = movie->duration() / 2;
-        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - half) < 0.1 * movie->duration(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - half) < 0.1 * movie->duration(), TestSupport::patienceMs);
     }
 
     // Tab reaches the bar's controls in the order they are laid out; Space works the play button
@@ -655,15 +651,15 @@ private Q_SLOTS:
         slider->setFocus(Qt::TabFocusReason);
         const double duration = movie->duration();
         QTest::keyClick(slider, Qt::Key_End);
-        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - duration) < 0.2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - duration) < 0.2, TestSupport::patienceMs);
         QTest::keyClick(slider, Qt::Key_Home);
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() < 0.05, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() < 0.05, TestSupport::patienceMs);
         QTest::keyClick(slider, Qt::Key_Right);
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.5, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.5, TestSupport::patienceMs);
         const double stepped = movie->position();
         QVERIFY2(std::fabs(stepped - 5.0) < 0.1, qPrintable(QString::number(stepped)));
         QTest::keyClick(slider, Qt::Key_Left);
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() < 0.05, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() < 0.05, TestSupport::patienceMs);
     }
 
     // The position slider's keys step by time, as the README says: the arrows 5 s, the Page keys

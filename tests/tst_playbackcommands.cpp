@@ -2,16 +2,19 @@
 // holding a real movie (or none).
 #include "platform/movie/movieengine.h"
 #include "platform/movie/movieplayer.h"
+#include "platform/movie/mpvnames.h"
 #include "player/mainwindow.h"
 #include "prefs/preferencesmodule.h"
 #include "testsupport.h"
 
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 using Platform::MoviePlayer;
 using TestSupport::mediaPath;
+namespace Prop = Platform::MpvNames::Property;
 
 namespace {
 
@@ -162,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(w->MoviePlay_Action(), false);
         QVERIFY(player->isPlaying());
         if (withMovie)
-            QTRY_VERIFY_WITH_TIMEOUT(player->movie()->position() > 0.2, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(player->movie()->position() > 0.2, TestSupport::patienceMs);
         QCOMPARE(w->MovieStop_Action(), false);
         QVERIFY(!player->isPlaying());
     }
@@ -188,16 +191,18 @@ private Q_SLOTS:
         MainWindow *w = freshWindow(true);
         QVERIFY(w);
         const auto movie = w->MainMoviePlayer()->movie();
-        movie->seek(from, true);
-        QTest::qWait(200);
-        QCOMPARE(TestSupport::chooseMenuCommand(command), QStringLiteral("unhandled"));
         const double duration = movie->duration();
+        movie->seek(from, true);
+        // Landed: libmpv shows the frame there (the last one, 1/24 s before the end, for the end).
+        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->engine().doubleProperty(Prop::timePos) - std::min(from, duration - 1 / 24.0)) < 0.05,
+                                 TestSupport::patienceMs);
+        QCOMPARE(TestSupport::chooseMenuCommand(command), QStringLiteral("unhandled"));
         // The end: the last frame starts 1/24 s before it, the sound may run a few ms past it.
         const auto arrived = [&] {
             const double at = movie->position();
             return std::fabs(at - (expected < 0 ? duration : expected)) < (expected < 0 ? 0.1 : 1e-6);
         };
-        QTRY_VERIFY_WITH_TIMEOUT(arrived(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(arrived(), TestSupport::patienceMs);
         QTest::qWait(200);
         QVERIFY(arrived());
         QVERIFY(!w->MainMoviePlayer()->isPlaying());
@@ -261,11 +266,11 @@ private Q_SLOTS:
         QVERIFY(w);
         MoviePlayer *player = w->MainMoviePlayer();
         w->MoviePlay_Action();
-        QTRY_VERIFY_WITH_TIMEOUT(player->movie()->position() > 0.2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->movie()->position() > 0.2, TestSupport::patienceMs);
         w->MovieShowHideController_Action();
         QVERIFY(player->isPlaying());
         const double then = player->movie()->position();
-        QTRY_VERIFY_WITH_TIMEOUT(player->movie()->position() > then + 0.2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->movie()->position() > then + 0.2, TestSupport::patienceMs);
     }
 };
 

@@ -508,7 +508,7 @@ void TestPreferencesWindow::okHidesAndTheSameWindowComesBack()
     clickIndicator(w->AutomaticPlayCheckBox());
     clickIndicator(w->MainCheckForUpdateContainerControl()->CheckCheckBox());
     w->windowHandle()->setPosition(310, 220);
-    QTRY_COMPARE(w->geometry().topLeft(), QPoint(310, 220));
+    QTRY_COMPARE_WITH_TIMEOUT(w->geometry().topLeft(), QPoint(310, 220), TestSupport::patienceMs);
 
     QTest::mouseClick(w->OKPushButton(), Qt::LeftButton);
     QVERIFY(!w->isVisible());
@@ -625,19 +625,19 @@ void TestPreferencesWindow::movingStoresTheContentArea()
     const QMargins frame = w->windowHandle()->frameMargins();
     // The window system moves it (a person dragging its title bar): left and top at once.
     w->windowHandle()->setPosition(30, 500);
-    QTRY_COMPARE(w->geometry().topLeft(), QPoint(30, 500));
+    QTRY_COMPARE_WITH_TIMEOUT(w->geometry().topLeft(), QPoint(30, 500), TestSupport::patienceMs);
     QCOMPARE(PreferencesModule::preferencesWindowLeft_, 30);
     QCOMPARE(PreferencesModule::preferencesWindowTop_, 500);
     // Left of the main screen's origin: stored as it is (a later launch won't apply it).
     if (frame.isNull()) {
         w->windowHandle()->setPosition(-50, 20);
-        QTRY_COMPARE(w->geometry().topLeft(), QPoint(-50, 20));
+        QTRY_COMPARE_WITH_TIMEOUT(w->geometry().topLeft(), QPoint(-50, 20), TestSupport::patienceMs);
         QCOMPARE(PreferencesModule::preferencesWindowLeft_, -50);
         QCOMPARE(PreferencesModule::preferencesWindowTop_, 20);
     }
     // By its frame: the content area's position is stored, not the frame's.
     w->windowHandle()->setFramePosition(QPoint(40, 60));
-    QTRY_COMPARE(w->frameGeometry().topLeft(), QPoint(40, 60));
+    QTRY_COMPARE_WITH_TIMEOUT(w->frameGeometry().topLeft(), QPoint(40, 60), TestSupport::patienceMs);
     QCOMPARE(PreferencesModule::preferencesWindowLeft_, 40 + frame.left());
     QCOMPARE(PreferencesModule::preferencesWindowTop_, 60 + frame.top());
     QCOMPARE(PreferencesModule::preferencesWindowLeft_, w->left());

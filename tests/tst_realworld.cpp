@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 using Platform::Movie;
+using namespace std::chrono_literals;
 using Platform::MoviePlayer;
 using TestSupport::mediaPath;
 
@@ -42,7 +43,7 @@ std::shared_ptr<Movie> openInto(MoviePlayer &player, const QString &file)
             movie = std::move(opened);
             done = true;
         });
-    if (!opening || !QTest::qWaitFor([&done] { return done; }, 20000))
+    if (!opening || !QTest::qWaitFor([&done] { return done; }, TestSupport::patienceMs))
         return nullptr;
     player.setMovie(movie);
     return movie;
@@ -51,10 +52,11 @@ std::shared_ptr<Movie> openInto(MoviePlayer &player, const QString &file)
 enum class Action { Forward, Reverse, ReverseFromStart, ReverseAtEnd, ReverseBeginning, Stop, Beginning, End };
 
 // A FIFO fed with file's bytes in small pieces by a child process: a disk or share so slow that
-// opening takes seconds.
+// opening takes seconds. With `pieces`, only that many pieces come, then nothing more: a disk
+// that stalls.
 class SlowFile {
 public:
-    SlowFile(const QString &source, const QString &name)
+    SlowFile(const QString &source, const QString &name, int pieces = -1)
     {
         path_ = dir_.filePath(name);
         if (::mkfifo(QFile::encodeName(path_).constData(), 0600) != 0)
@@ -62,9 +64,10 @@ public:
         feeder_.start(QStringLiteral("bash"),
                       {QStringLiteral("-c"),
                        QStringLiteral("exec >\"$2\"; size=$(stat -c %s \"$1\"); i=0; sleep 1; "
-                                      "while [ $((i * 8192)) -lt $size ]; do "
-                                      "dd if=\"$1\" bs=8192 skip=$i count=1 status=none || exit; i=$((i + 1)); sleep 0.05; done"),
-                       QStringLiteral("feeder"), source, path_});
+                                      "while [ $((i * 8192)) -lt $size ] && [ $i != \"$3\" ]; do "
+                                      "dd if=\"$1\" bs=8192 skip=$i count=1 status=none || exit; i=$((i + 1)); sleep 0.05; done; "
+                                      "[ $i != \"$3\" ] || exec sleep 3600"),
+                       QStringLiteral("feeder"), source, path_, QString::number(pieces)});
     }
     ~SlowFile()
     {
@@ -93,8 +96,13 @@ private:
     }
 
 private Q_SLOTS:
+    // Reelview's own limit for an open. The tests run with a longer one (see testsupport.cpp), and
+    // those below set shorter and longer ones of their own.
+    void initTestCase() { QCOMPARE(Movie::defaultOpenTimeout, std::chrono::milliseconds(10s)); }
+
     void cleanup()
     {
+        Movie::setOpenTimeout(std::chrono::milliseconds(TestSupport::patienceMs));
         delete MainWindow::existingInstance();
         PreferencesModule::display_ = 0;
         PreferencesModule::automaticPlay_ = true;
@@ -169,25 +177,25 @@ private Q_SLOTS:
         switch (action) {
         case Action::Forward:
             player->play();
-            QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 1.0, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 1.0, TestSupport::patienceMs);
             QVERIFY(player->isPlaying());
             break;
         case Action::Reverse: {
             player->play();
-            QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 2.0, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 2.0, TestSupport::patienceMs);
             player->setRate(-player->rate());
             const double turned = movie->position();
-            QTRY_VERIFY_WITH_TIMEOUT(movie->position() < turned - 0.5, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(movie->position() < turned - 0.5, TestSupport::patienceMs);
             QVERIFY(player->isPlaying());
             // The picture moves too: frames keep coming while the clock runs backward.
             frames.clear();
-            QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 5, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 5, TestSupport::patienceMs);
             break;
         }
         case Action::ReverseFromStart:
             player->setRate(-1.0);
             player->play();
-            QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 1.0 && movie->position() < duration - 0.5, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 1.0 && movie->position() < duration - 0.5, TestSupport::patienceMs);
             QVERIFY(player->isPlaying());
             break;
         case Action::ReverseAtEnd: {
@@ -195,14 +203,14 @@ private Q_SLOTS:
             // starts backward from it at once (libmpv's demuxer, at the end of the file, once
             // slept through the request for earlier packets for a second or for good).
             player->play();
-            QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), TestSupport::patienceMs);
             QVERIFY(movie->position() > duration - 0.2);
             player->setRate(-1.0);
             player->play();
-            QTRY_VERIFY_WITH_TIMEOUT(movie->position() < duration - 0.5, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(movie->position() < duration - 0.5, TestSupport::patienceMs);
             QVERIFY(player->isPlaying());
             frames.clear();
-            QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 5, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 5, TestSupport::patienceMs);
             break;
         }
         case Action::ReverseBeginning:
@@ -210,34 +218,33 @@ private Q_SLOTS:
             // plays backward from the end (libmpv once took a movie shown backward at its
             // first picture for a still image, and never played it again).
             movie->seek(2.0, true);
-            QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - 2.0) < frame, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - 2.0) < frame, TestSupport::patienceMs);
             player->setRate(-1.0);
             movie->goToBeginning();
-            QTRY_COMPARE_WITH_TIMEOUT(movie->position(), 0.0, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(movie->position(), 0.0, TestSupport::patienceMs);
             QTest::qWait(300);
             player->play();
-            QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 1.0 && movie->position() < duration - 0.5, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 1.0 && movie->position() < duration - 0.5, TestSupport::patienceMs);
             QVERIFY(player->isPlaying());
             break;
         case Action::Stop: {
             player->play();
-            QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.5, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.5, TestSupport::patienceMs);
             player->stop();
-            QTest::qWait(100);
-            const double held = movie->position();
+            const double held = TestSupport::settledPosition(*movie);
             QTest::qWait(400);
             QCOMPARE(movie->position(), held);
             break;
         }
         case Action::Beginning:
             movie->seek(2.0, true);
-            QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - 2.0) < frame, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - 2.0) < frame, TestSupport::patienceMs);
             movie->goToBeginning();
-            QTRY_COMPARE_WITH_TIMEOUT(movie->position(), 0.0, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(movie->position(), 0.0, TestSupport::patienceMs);
             break;
         case Action::End:
             movie->goToEnd();
-            QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - duration) < 0.1, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - duration) < 0.1, TestSupport::patienceMs);
             break;
         }
         QVERIFY2(services.messages.isEmpty(), qPrintable(services.messages.join(u'\n')));
@@ -245,12 +252,12 @@ private Q_SLOTS:
         // Whatever came before, the ends and forward play still answer.
         player->stop();
         movie->goToEnd();
-        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - duration) < 0.1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - duration) < 0.1, TestSupport::patienceMs);
         movie->goToBeginning();
-        QTRY_COMPARE_WITH_TIMEOUT(movie->position(), 0.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(movie->position(), 0.0, TestSupport::patienceMs);
         player->setRate(1.0);
         player->play();
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.3, TestSupport::patienceMs);
     }
 
     // libmpv's decoder queue holds two pictures while the movie is paused or plays forward, and
@@ -264,14 +271,14 @@ private Q_SLOTS:
         const char *samples = Platform::MpvNames::Property::vdQueueMaxSamples;
         QCOMPARE(engine.doubleProperty(samples), 2.0);
         player->play();
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 2.0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 2.0, TestSupport::patienceMs);
         QCOMPARE(engine.doubleProperty(samples), 2.0);
         player->setRate(-1.0);
         QCOMPARE(engine.doubleProperty(samples), 50.0);
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() < 1.5, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() < 1.5, TestSupport::patienceMs);
         player->setRate(1.0);
         QCOMPARE(engine.doubleProperty(samples), 2.0);
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 2.0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 2.0, TestSupport::patienceMs);
     }
 
     // One movie after another, each played a moment: what the ones before used goes back, and
@@ -297,7 +304,7 @@ private Q_SLOTS:
             const auto movie = openInto(*player, files[i % 2]);
             QVERIFY(movie);
             player->play();
-            QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.2, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.2, TestSupport::patienceMs);
             if (i == 10)
                 settled = residentMB();
         }
@@ -319,9 +326,9 @@ private Q_SLOTS:
         const auto movie = player->movie();
         QVERIFY(movie);
         player->play();
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 1.0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 1.0, TestSupport::patienceMs);
         player->setRate(-1.0);
-        QTRY_VERIFY_WITH_TIMEOUT(!services.messages.isEmpty() || movie->position() < 0.5, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!services.messages.isEmpty() || movie->position() < 0.5, TestSupport::patienceMs);
         if (services.messages.isEmpty())
             QSKIP("libmpv played this file backward after all");
         QCOMPARE(services.messages, QStringList{MoviePlayer::BackwardUnavailableMessage()});
@@ -332,12 +339,12 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(services.messages.size(), 1);
         movie->goToEnd();
-        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - movie->duration()) < 0.1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - movie->duration()) < 0.1, TestSupport::patienceMs);
         movie->goToBeginning();
-        QTRY_COMPARE_WITH_TIMEOUT(movie->position(), 0.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(movie->position(), 0.0, TestSupport::patienceMs);
         player->setRate(1.0);
         player->play();
-        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 0.3, TestSupport::patienceMs);
         QCOMPARE(services.messages.size(), 1);
     }
 
@@ -388,6 +395,8 @@ private Q_SLOTS:
         SlowFile slow(streamable, QStringLiteral("slow.mkv"));
         QVERIFY(!slow.path().isEmpty());
 
+        // The feed slows down with the machine: however slow, the open is not to give up.
+        Movie::setOpenTimeout(std::chrono::milliseconds(10 * TestSupport::patienceMs));
         MainWindow *w = MainWindow::instance();
         w->show();
         int ticks = 0;
@@ -408,14 +417,31 @@ private Q_SLOTS:
         QCOMPARE(w->MainMoviePlayer()->volume(), 256);
 
         // The first open is still reading its slow file: the event loop has been running.
-        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 10, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 10, TestSupport::patienceMs);
         QVERIFY(w->isOpening());
-        QVERIFY(QTest::qWaitFor([w] { return !w->isOpening(); }, 30000));
+        QVERIFY(QTest::qWaitFor([w] { return !w->isOpening(); }, TestSupport::patienceMs));
         QVERIFY2(services.messages.isEmpty(), qPrintable(services.messages.join(u'\n')));
         QCOMPARE(w->MainMoviePlayer()->rate(), 1.0);
         QCOMPARE(w->MainMoviePlayer()->volume(), 216);
         QCOMPARE(w->title(), QStringLiteral("pattern_352x240.mp4"));
         QCOMPARE(w->Width(), 352);
+    }
+
+    // A disk that stalls: once the open's limit has passed, the file is reported as no movie and
+    // the window goes on without one.
+    void aStuckOpenIsGivenUp()
+    {
+        TestSupport::RecordingServices services;
+        SlowFile stuck(mediaPath(QStringLiteral("colorbars.mp4")), QStringLiteral("stuck.mp4"), 1);
+        QVERIFY(!stuck.path().isEmpty());
+        Movie::setOpenTimeout(500ms);
+        MainWindow *w = MainWindow::instance();
+        w->loadMovie(stuck.path());
+        QVERIFY(w->isOpening());
+        QVERIFY(QTest::qWaitFor([w] { return !w->isOpening(); }, TestSupport::patienceMs));
+        QCOMPARE(services.messages,
+                 QStringList{QStringLiteral("The file \"stuck.mp4\" could not be opened as a movie.")});
+        QVERIFY(!w->MainMoviePlayer()->movie());
     }
 
     // Closing the window (quitting) while a slow open is under way doesn't wait for it.

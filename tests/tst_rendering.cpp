@@ -152,13 +152,8 @@ private:
     // Waits until the player shows the upright picture (a resize is drawn again a moment later).
     static bool showsUpright(MainWindow *w, const QImage &upright, QString *why)
     {
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            if (attempt > 0)
-                QTest::qWait(100);
-            if (isUpright(w->MainMoviePlayer()->grab().toImage(), upright, why))
-                return true;
-        }
-        return false;
+        return QTest::qWaitFor([&] { return isUpright(w->MainMoviePlayer()->grab().toImage(), upright, why); },
+                               TestSupport::patienceMs);
     }
 
 private Q_SLOTS:
@@ -237,7 +232,7 @@ private Q_SLOTS:
         // Playing draws new pictures the same way round.
         w->MainMoviePlayer()->play();
         QSignalSpy frames(w->MainMoviePlayer(), &Platform::MoviePlayer::frameShown);
-        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 3, TestSupport::patienceMs);
         w->MainMoviePlayer()->stop();
         QVERIFY(w->MainMoviePlayer()->movie());
     }
@@ -255,11 +250,8 @@ private Q_SLOTS:
         player.show();
         player.setMovie(movie);
         QString why;
-        bool shown = false;
-        for (int attempt = 0; attempt < 50 && !shown; ++attempt) {
-            QTest::qWait(100);
-            shown = isUpright(player.grab().toImage(), upright, &why);
-        }
+        const bool shown =
+            QTest::qWaitFor([&] { return isUpright(player.grab().toImage(), upright, &why); }, TestSupport::patienceMs);
         QVERIFY2(shown, qPrintable(why));
     }
 
@@ -279,7 +271,7 @@ private Q_SLOTS:
             picture = surface->picture();
             return !picture.isNull() && qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)) != 0;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(drawn(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(), TestSupport::patienceMs);
         QImage canvas(picture.size(), QImage::Format_ARGB32_Premultiplied);
         canvas.fill(Qt::transparent);
         QPainter(&canvas).drawImage(0, 0, picture);

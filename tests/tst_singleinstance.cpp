@@ -5,6 +5,7 @@
 #include "platform/process/handovermessage.h"
 #include "platform/process/instancefolder.h"
 #include "platform/process/singleinstance.h"
+#include "testsupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -487,7 +488,7 @@ void TestSingleInstance::malformedMessages()
     const int fd = connectTo(socketPath());
     QVERIFY(fd >= 0);
     QCOMPARE(::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL), ssize_t(bytes.size()));
-    QTRY_VERIFY(closedByServer(fd));
+    QTRY_VERIFY_WITH_TIMEOUT(closedByServer(fd), TestSupport::patienceMs);
     ::close(fd);
     QCOMPARE(received_, ByteList());
     QCOMPARE(server->connectionCount(), 0);
@@ -504,7 +505,7 @@ void TestSingleInstance::launchThatGaveUpIsNotTaken()
     QVERIFY(fd >= 0);
     QCOMPARE(::send(fd, whole.constData(), size_t(whole.size()), MSG_NOSIGNAL), ssize_t(whole.size()));
     ::close(fd);
-    QTRY_COMPARE(server->connectionCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(server->connectionCount(), 0, TestSupport::patienceMs);
     QCOMPARE(received_, ByteList());
 }
 
@@ -530,10 +531,10 @@ void TestSingleInstance::idleClientsAreBounded()
     QCOMPARE(received_, ByteList{"/real.mp4"});
     QVERIFY(server->connectionCount() <= 4);
     for (int fd : idle) {
-        QTRY_VERIFY(closedByServer(fd));
+        QTRY_VERIFY_WITH_TIMEOUT(closedByServer(fd), TestSupport::patienceMs);
         ::close(fd);
     }
-    QTRY_COMPARE(server->connectionCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(server->connectionCount(), 0, TestSupport::patienceMs);
     QVERIFY(server->isListening());
 }
 
@@ -541,14 +542,14 @@ void TestSingleInstance::unfinishedMessageTimesOut()
 {
     auto server = serve();
     QVERIFY(server);
-    server->setBounds(16, 300ms, 10s);
+    // Long enough that the connection is surely seen held before it is closed.
+    server->setBounds(16, 1s, 10s);
     const QByteArray whole = message({"/never/finished.mp4"});
     const int fd = connectTo(socketPath());
     QVERIFY(fd >= 0);
     QCOMPARE(::send(fd, whole.constData(), 12, MSG_NOSIGNAL), ssize_t(12));
-    QTest::qWait(50);
-    QCOMPARE(server->connectionCount(), 1);
-    QTRY_VERIFY(closedByServer(fd));
+    QTRY_COMPARE_WITH_TIMEOUT(server->connectionCount(), 1, TestSupport::patienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(closedByServer(fd), TestSupport::patienceMs);
     ::close(fd);
     QCOMPARE(server->connectionCount(), 0);
     QCOMPARE(received_, ByteList());
@@ -569,19 +570,31 @@ void TestSingleInstance::survivesRunningOutOfDescriptors()
     QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
 
     const QByteArray path = socketPath();
-    auto launch = std::async(std::launch::async, [path] { return Platform::handOver(path, {"/late.mp4"}, 20s); });
-    // Not serving meanwhile: the launch waits in the backlog with its message sent.
-    std::this_thread::sleep_for(100ms);
     std::vector<int> filler;
     for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
         filler.push_back(fd);
     QCOMPARE(errno, EMFILE);
-    QTest::qWait(600);
+    // One descriptor left, for the launch's socket: once it waits in the backlog with its message
+    // sent, the server has none to accept it with.
+    ::close(filler.back());
+    filler.pop_back();
+    // Each of the server's warnings is one attempt to accept that found no descriptor.
+    static std::atomic<int> refusals;
+    refusals = 0;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+        if (qstrcmp(context.category, "reelview.instance") == 0 && text.startsWith(QLatin1String("could not accept")))
+            ++refusals;
+    });
+    auto launch = std::async(std::launch::async, [path] { return Platform::handOver(path, {"/late.mp4"}, 60s); });
+    // Two attempts: the server met the shortage and came back for another try.
+    const bool triedTwice = QTest::qWaitFor([] { return refusals >= 2; }, TestSupport::patienceMs);
     const bool stillListening = server->isListening() && QFileInfo::exists(QString::fromUtf8(path));
     const bool nothingYet = received_.isEmpty();
     for (int fd : filler)
         ::close(fd);
     ::setrlimit(RLIMIT_NOFILE, &saved);
+    qInstallMessageHandler(previous);
+    QVERIFY(triedTwice);
     QVERIFY(stillListening);
     QVERIFY(nothingYet);
     while (launch.wait_for(0s) != std::future_status::ready)
@@ -597,7 +610,7 @@ void TestSingleInstance::removedSocketIsMadeAnew()
     QVERIFY(server);
     server->setBounds(16, 5s, 50ms);
     QCOMPARE(::unlink(socketPath().constData()), 0);
-    QTRY_VERIFY(QFileInfo::exists(QString::fromUtf8(socketPath())));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QString::fromUtf8(socketPath())), TestSupport::patienceMs);
     QCOMPARE(handOver({"/again.mp4"}).taken, 1u);
     QCOMPARE(received_, ByteList{"/again.mp4"});
 }
@@ -631,7 +644,7 @@ void TestSingleInstance::cleanedFolderKeepsTheClaim()
     if (removed.contains(u"folder")) {
         QCOMPARE(::rmdir(folder_.constData()), 0);
         // A launch makes the folder anew when it finds none: the running Reelview must have it first.
-        QTRY_VERIFY(QFileInfo::exists(QString::fromUtf8(socketPath())));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QString::fromUtf8(socketPath())), TestSupport::patienceMs);
         QVERIFY(Platform::isPrivateFolder(folder_, false));
     }
 
@@ -641,7 +654,7 @@ void TestSingleInstance::cleanedFolderKeepsTheClaim()
     QCOMPARE(next.outcome, InstanceLaunch::HandedOver);
     QCOMPARE(received_, ByteList{"/after/cleaning.mp4"});
     QVERIFY(server->isListening());
-    QTRY_VERIFY(QFileInfo::exists(QString::fromUtf8(lock)));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QString::fromUtf8(lock)), TestSupport::patienceMs);
 }
 
 // -- The claim ----------------------------------------------------------------------------------

@@ -57,16 +57,16 @@ private Q_SLOTS:
         writePreferences(preferences);
         LoopbackServer server;
         server.setScript({{0, "HTTP/1.0 200 OK\r\n\r\nReelview 2.0"}}, End::WaitForRelease);
-        CheckForUpdateModule::setServerOverride(server.address(), 5s);
+        CheckForUpdateModule::setServerOverride(server.address(), 30s);
 
         App::registered()->Event_Open();
         // The launch did not wait for the server: the movie window is up while it holds its reply.
         QVERIFY(MainWindow::existingInstance() && MainWindow::existingInstance()->isVisible());
         if (asks) {
-            QTRY_COMPARE(server.connections(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(server.connections(), 1, TestSupport::patienceMs);
             QVERIFY(services.messages.isEmpty());
             server.release();
-            QTRY_COMPARE(services.messages, QStringList{notice});
+            QTRY_COMPARE_WITH_TIMEOUT(services.messages, QStringList{notice}, TestSupport::patienceMs);
             QCOMPARE(services.calls, (QStringList{"front", "beep", "box"}));
         } else {
             QTest::qWait(1500);
@@ -81,10 +81,10 @@ private Q_SLOTS:
         writePreferences("CHECKFORUPDATE = True\nAUTOMATICPLAY = True\n");
         LoopbackServer server;
         server.setScript({}, End::StaySilent);
-        CheckForUpdateModule::setServerOverride(server.address(), 60s);
+        CheckForUpdateModule::setServerOverride(server.address(), 600s);
 
         App::registered()->Event_Open();
-        QTRY_COMPARE(server.connections(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server.connections(), 1, TestSupport::patienceMs);
         QVERIFY(TestSupport::loadMovieAndWait(MainWindow::instance(), TestSupport::mediaPath(QStringLiteral("colorbars.mp4"))));
         Platform::MoviePlayer *player = MainWindow::instance()->MainMoviePlayer();
         QVERIFY(player->movie());
@@ -110,16 +110,16 @@ private Q_SLOTS:
         writePreferences("CHECKFORUPDATE = True\n");
         LoopbackServer server;
         server.setScript({{0, "HTTP/1.0 200 OK\r\n\r\nReelview 2.0"}}, End::WaitForRelease);
-        CheckForUpdateModule::setServerOverride(server.address(), 5s);
+        CheckForUpdateModule::setServerOverride(server.address(), 30s);
 
         App::registered()->Event_Open();
-        QTRY_COMPARE(server.connections(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server.connections(), 1, TestSupport::patienceMs);
         if (destroyWindow)
             delete MainWindow::existingInstance();
         else
             MainWindow::existingInstance()->close();
         server.release();
-        QTRY_VERIFY(server.clientGone);
+        QTRY_VERIFY_WITH_TIMEOUT(server.clientGone, TestSupport::patienceMs);
         QTest::qWait(500);
         QCOMPARE(services.messages, QStringList());
     }

@@ -2,6 +2,7 @@
 
 #include "prefs/preferencesmodule.h"
 #include "update/checkforupdatethread.h"
+#include "update/updatelog.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -47,6 +48,18 @@ struct NoticeGate {
             },
             Qt::QueuedConnection);
     }
+
+    // The run's end, as a debug line written on the receiver's thread after the notice's own
+    // call: the worker logs nothing itself, since the logging category may be gone by the time
+    // a slow reply comes in while Reelview quits.
+    void logEnd(bool noticeDue)
+    {
+        const std::lock_guard lock(mutex);
+        if (receiver)
+            QMetaObject::invokeMethod(
+                receiver, [noticeDue] { qCDebug(lcUpdate) << "the update check has ended; notice due:" << noticeDue; },
+                Qt::QueuedConnection);
+    }
 };
 
 std::shared_ptr<NoticeGate> &gate()
@@ -70,8 +83,10 @@ ServerOverride &serverOverride()
 
 void checkForUpdate()
 {
-    if (!PreferencesModule::checkForUpdate_)
+    if (!PreferencesModule::checkForUpdate_) {
+        qCDebug(lcUpdate) << "the update check is off";
         return;
+    }
     CheckForUpdateThread::Settings settings = CheckForUpdateThread::defaultSettings();
     if (!serverOverride().address.isEmpty()) {
         settings.host = serverOverride().address;
@@ -79,6 +94,8 @@ void checkForUpdate()
     }
     CheckForUpdateThread thread(settings);
     thread.setNoticeHandler([gate = gate()](const QString &notice) { gate->post(notice, gate); });
+    if (lcUpdate().isDebugEnabled())
+        thread.setEndHandler([gate = gate()](bool noticeDue) { gate->logEnd(noticeDue); });
     try {
         thread.Run();
     } catch (const std::system_error &) {

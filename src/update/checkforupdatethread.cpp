@@ -26,6 +26,11 @@ void CheckForUpdateThread::setNoticeHandler(std::function<void(const QString &)>
     noticeHandler_ = std::move(handler);
 }
 
+void CheckForUpdateThread::setEndHandler(std::function<void(bool)> handler)
+{
+    endHandler_ = std::move(handler);
+}
+
 void CheckForUpdateThread::Run() const
 {
     std::thread([worker = *this] {
@@ -41,15 +46,17 @@ void CheckForUpdateThread::Run() const
 
 void CheckForUpdateThread::Event_Run() const
 {
+    bool due = false;
     Platform::HttpClient client;
-    if (!client.isValid())
-        return;
-    client.setRequestHeader("User-Agent", settings_.applicationName.toUtf8());
-    const QByteArray page = client.get(settings_.host + requestPath(settings_.applicationName), settings_.timeout);
-    if (!noticeDue(page, settings_.applicationName, settings_.versionText))
-        return;
-    if (noticeHandler_)
-        noticeHandler_(noticeText(message_, settings_.applicationName));
+    if (client.isValid()) {
+        client.setRequestHeader("User-Agent", settings_.applicationName.toUtf8());
+        const QByteArray page = client.get(settings_.host + requestPath(settings_.applicationName), settings_.timeout);
+        due = noticeDue(page, settings_.applicationName, settings_.versionText);
+        if (due && noticeHandler_)
+            noticeHandler_(noticeText(message_, settings_.applicationName));
+    }
+    if (endHandler_)
+        endHandler_(due);
 }
 
 QString CheckForUpdateThread::NewVersionAvailableMessage()

@@ -30,6 +30,8 @@ public:
 
     // Where a due notice goes, on the worker thread; without one a due notice is dropped.
     void setNoticeHandler(std::function<void(const QString &notice)> handler);
+    // Called on the worker thread as the run ends, after the notice handler when a notice was due.
+    void setEndHandler(std::function<void(bool noticeDue)> handler);
 
     // Starts Event_Run on a new thread and returns at once; nobody keeps or joins the thread.
     // Throws std::system_error when no thread can be started; an exception inside the run ends
@@ -53,4 +55,5 @@ private:
     Settings settings_;
     QString message_;
     std::function<void(const QString &)> noticeHandler_;
+    std::function<void(bool)> endHandler_;
 };

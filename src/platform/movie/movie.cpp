@@ -10,9 +10,16 @@
 namespace Platform {
 
 namespace {
-// Long enough for a large file on a slow disk; short enough that a stuck open is reported.
-constexpr int openTimeoutMs = 10000;
+std::chrono::milliseconds &openTimeoutSetting()
+{
+    static std::chrono::milliseconds timeout = Movie::defaultOpenTimeout;
+    return timeout;
+}
 } // namespace
+
+std::chrono::milliseconds Movie::openTimeout() { return openTimeoutSetting(); }
+
+void Movie::setOpenTimeout(std::chrono::milliseconds timeout) { openTimeoutSetting() = timeout; }
 
 std::unique_ptr<MovieOpening> Movie::open(const QString &path, Prepare prepare, Done done)
 {
@@ -49,7 +56,7 @@ MovieOpening::MovieOpening(std::shared_ptr<MovieEngine> engine, Movie::Done done
         qCInfo(lcMovie) << "libmpv did not finish loading in time:" << engine_->path();
         finish(false);
     });
-    deadline_.start(openTimeoutMs);
+    deadline_.start(Movie::openTimeout());
 }
 
 MovieOpening::~MovieOpening() = default;

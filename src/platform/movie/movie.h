@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,14 @@ public:
     // and done follows through it. nullptr when the open could not even start (no such file, a
     // folder, an empty file): done is then not called. Destroying the opening abandons it.
     static std::unique_ptr<MovieOpening> open(const QString &path, Prepare prepare, Done done);
+
+    // How long an open may take before it ends as "not a movie": long enough for a large file
+    // on a slow disk, short enough that a stuck open is reported. Opens started later use
+    // another limit once one is set (tests do, to reach the end of a stuck open at once or to
+    // give an artificially slow disk all the time it needs). UI thread only.
+    static constexpr std::chrono::milliseconds defaultOpenTimeout{10000};
+    static std::chrono::milliseconds openTimeout();
+    static void setOpenTimeout(std::chrono::milliseconds timeout);
 
     ~Movie();
 
