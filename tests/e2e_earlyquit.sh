@@ -65,11 +65,13 @@ catches_term() {
     caught=$(awk '/^SigCgt:/ { print $2 }' "/proc/$1/status" 2>/dev/null) || return 1
     [ -n "$caught" ] && (( (0x$caught >> 14) & 1 ))
 }
+# Polled every 10 ms: the signal is to come as soon as it can be caught.
+catches_term_or_ended() { catches_term "$1" || ! kill -0 "$1" 2>/dev/null; }
 for signal in TERM INT HUP; do
     mine
     "$reelview" "$media/pattern_352x240.mp4" &
     pid=$!
-    for _ in $(seq 1 1000); do catches_term $pid && break; kill -0 $pid 2>/dev/null || break; sleep 0.01; done
+    poll=0.01 until_true "$patience" catches_term_or_ended $pid
     catches_term $pid || fail "SIG$signal: Reelview never came to catch the quit signals"
     kill -$signal $pid
     ended_with_zero "SIG$signal as soon as it is caught"
@@ -87,9 +89,11 @@ wait_window '^Reelview$'
 kill -STOP $first
 "$reelview" "$media/pattern_352x240.mp4" 2>"$work/waiting.err" &
 second=$!
-for _ in $(seq 1 1000); do catches_term $second && break; kill -0 $second 2>/dev/null || break; sleep 0.01; done
+poll=0.01 until_true "$patience" catches_term_or_ended $second
 catches_term $second || fail "the second launch never came to catch the quit signals"
 kill -TERM $second
+second_gone() { ! kill -0 $second 2>/dev/null; }
+until_true "$patience" second_gone || fail "a launch told to quit while handing over did not end"
 status=0
 wait $second || status=$?
 kill -CONT $first

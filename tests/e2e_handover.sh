@@ -14,81 +14,76 @@ movie=$media/pattern_352x240.mp4
 windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort -u || true; }
 boxes() { windows | grep -vx "$main" || true; }
 alive() { kill -0 "$pid" 2>/dev/null || fail "reelview ended ($1)"; }
+# Never more than the movie window and one box may be up.
+one_box_at_most() {
+    local n; n=$(windows | wc -l)
+    [ "$n" -le 2 ] || fail "$n windows up at once: messages stacked inside each other"
+}
 
 # title_of WINDOW: its name as the X server holds it (bytes, newlines and all)
 title_of() { xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = //p'; }
 
 # wait_main: waits until the movie window is up and sets main to it.
+main_up() { main=$(windows); [ -n "$main" ]; }
 wait_main() {
-    for _ in $(seq 1 100); do
-        alive "waiting for the movie window"
-        main=$(windows)
-        [ -n "$main" ] && break
-        sleep 0.1
-    done
-    [ -n "$main" ] || fail "no movie window"
+    wait_for "$patience" "movie window" main_up
     [ "$(wc -l <<<"$main")" = 1 ] || fail "more than one window at launch"
 }
 
-# wait_box: waits until a message box is up and prints its id.
+# wait_box WHAT: waits until a message box is up and prints its id.
+box_up() { one_box_at_most; box=$(boxes | head -1); [ -n "$box" ]; }
 wait_box() {
-    for _ in $(seq 1 100); do
-        alive "waiting for a message"
-        local b; b=$(boxes | head -1)
-        [ -n "$b" ] && { echo "$b"; return 0; }
-        sleep 0.1
-    done
-    fail "no message box appeared ($1)"
+    wait_for "$patience" "message box ($1)" box_up
+    echo "$box"
 }
 
-# dismiss_all MAX: presses Return on each message box as it comes, until none comes for two
-# seconds. Never more than the movie window and one box may be up. Prints how many it dismissed.
-dismiss_all() {
-    local dismissed=0 quiet=0 n b
-    while [ "$quiet" -lt 20 ]; do
-        alive "while dismissing messages"
-        n=$(windows | wc -l)
-        [ "$n" -le 2 ] || fail "$n windows up at once: messages stacked inside each other"
-        b=$(boxes | head -1)
-        if [ -z "$b" ]; then quiet=$((quiet + 1)); sleep 0.1; continue; fi
-        quiet=0
-        xdotool windowfocus --sync "$b" 2>/dev/null || true
-        xdotool key --clearmodifiers Return
-        for _ in $(seq 1 50); do windows | grep -qx "$b" || break; sleep 0.05; done
-        windows | grep -qx "$b" && fail "Return did not dismiss the message"
-        dismissed=$((dismissed + 1))
-        [ "$dismissed" -le "$1" ] || fail "more than $1 messages"
+# dismiss BOX: presses Return on the box; it must go.
+box_gone() { ! windows | grep -qx "$1"; }
+dismiss() {
+    timeout "$patience" xdotool windowfocus --sync "$1" 2>/dev/null || true
+    xdotool key --clearmodifiers Return
+    until_true "$patience" box_gone "$1" || fail "Return did not dismiss the message"
+}
+
+# no_more_messages WHAT: hands over a movie of a new name and waits for its title. Files open in
+# the order they came, each once the one before is open or its message dismissed, so once the
+# title shows, every message of the files before it has come: a box meanwhile is one too many.
+sentinels=0
+sentinel_shown() {
+    one_box_at_most
+    [ -z "$(boxes)" ] || fail "$what: more messages than files that could not be opened"
+    [ "$(title_of "$main")" = "$(printf '"%s"' "sentinel-$sentinels.mp4")" ]
+}
+no_more_messages() {
+    what=$1
+    sentinels=$((sentinels + 1))
+    cp "$movie" "$work/sentinel-$sentinels.mp4"
+    hand "sentinel-$sentinels.mp4"
+    wait_for "$patience" "title of a movie handed over after the messages ($what)" sentinel_shown
+}
+
+# expect_messages COUNT WHAT: dismisses COUNT message boxes one at a time as they come, then
+# makes sure no other follows.
+expect_messages() {
+    local b i
+    for i in $(seq 1 "$1"); do
+        b=$(wait_box "$2: message $i of $1")
+        dismiss "$b"
     done
-    echo "$dismissed"
+    no_more_messages "$2"
 }
 
 # expect_title NAME: the movie window comes to show NAME, and nothing else (compared as bytes).
+shows_title() { [ "$(title_of "$main")" = "$(printf '"%s"' "$1")" ]; }
 expect_title() {
-    local want; want=$(printf '"%s"' "$1")
-    for _ in $(seq 1 100); do
-        [ "$(title_of "$main")" = "$want" ] && return 0
-        alive "waiting for $1"
-        sleep 0.1
-    done
-    fail "the movie window shows $(title_of "$main"), not $want"
-}
-
-# click_text WORD CROP: finds WORD in that part of a fresh screenshot and clicks it.
-click_text() {
-    local x y w h
-    shoot "click-$1"
-    convert "$shot" -crop "$2" +repage -resize 300% "$shot.ocr.png"
-    read -r x y w h < <(tesseract "$shot.ocr.png" - tsv 2>/dev/null |
-        awk -F'\t' -v word="$1" '$12==word { print int($7/3), int($8/3), int($9/3), int($10/3); exit }') ||
-        fail "no \"$1\" on screen ($shot)"
-    local ox oy; IFS=+ read -r _ ox oy <<<"$2"
-    xdotool mousemove $((ox + x + w / 2)) $((oy + y + h / 2)) click 1
+    until_true "$patience" shows_title "$1" ||
+        fail "the movie window shows $(title_of "$main"), not $(printf '"%s"' "$1")"
 }
 
 # hand ARG...: a second launch with these arguments; it must end at once with status 0.
 hand() {
     local status=0
-    (cd "$work" && timeout 20 "$reelview" "$@") || status=$?
+    (cd "$work" && timeout "$patience" "$reelview" "$@") || status=$?
     [ "$status" = 0 ] || fail "the second launch ($*) ended with $status"
 }
 
@@ -113,8 +108,7 @@ for row in "missing|$work/missing.mp4" "text file|$work/notes.txt" "folder|$work
            "missing, name starts with -|-missing.mp4" "missing, Latin-1 name|$(printf 'caf\351-missing.mp4')"; do
     name=${row%%|*}
     hand "${row#*|}"
-    wait_box "$name" >/dev/null
-    [ "$(dismiss_all 1)" = 1 ] || fail "$name: not exactly one message"
+    expect_messages 1 "$name"
     alive "$name"
     echo "e2e_handover: $name: one message, dismissed, still running"
 done
@@ -136,17 +130,39 @@ echo "e2e_handover: names starting with -, after --, with a newline, in Latin-1 
 
 # A burst of failing hand-overs: they queue and come one message at a time; those beyond what
 # the queue holds are refused, each refusal told to its own launch.
+# Messages are dismissed as they come while the launches still arrive; the count is complete
+# once every launch has ended and as many messages as launches taken have come, and no other
+# comes before a movie handed over after them all.
 burst=200
 for i in $(seq 1 $burst); do
-    (status=0; timeout 60 "$reelview" "$work/burst-$i.mp4" >/dev/null 2>"$work/burst-$i.err" || status=$?
+    (status=0; timeout 300 "$reelview" "$work/burst-$i.mp4" >/dev/null 2>"$work/burst-$i.err" || status=$?
      echo $status >"$work/burst-$i.status") &
 done
-wait_box "burst" >/dev/null
-shown=$(dismiss_all $burst)
-for _ in $(seq 1 100); do [ "$(ls "$work"/burst-*.status 2>/dev/null | wc -l)" = $burst ] && break; sleep 0.1; done
-accepted=$(cat "$work"/burst-*.status | grep -cx 0 || true)
+ended_launches() { ls "$work"/burst-*.status 2>/dev/null | wc -l; }
+taken_launches() { cat "$work"/burst-*.status 2>/dev/null | grep -cx 0 || true; }
+shown=0
+ended=0
+progress_at=$SECONDS
+while :; do
+    alive "while dismissing messages"
+    now_ended=$(ended_launches)
+    [ "$now_ended" = "$ended" ] || { ended=$now_ended; progress_at=$SECONDS; }
+    [ "$ended" != $burst ] || [ "$shown" -lt "$(taken_launches)" ] || break
+    if box_up; then
+        dismiss "$box"
+        shown=$((shown + 1))
+        [ "$shown" -le $burst ] || fail "more than $burst messages"
+        progress_at=$SECONDS
+        continue
+    fi
+    [ $((SECONDS - progress_at)) -lt "$patience" ] ||
+        fail "burst: $ended of $burst launches ended, $(taken_launches) hand-overs taken, but $shown messages shown"
+    sleep 0.1
+done
+accepted=$(taken_launches)
 refused=$(cat "$work"/burst-*.status | grep -cx 1 || true)
 [ $((accepted + refused)) = $burst ] || fail "burst: launches ended otherwise: $(sort "$work"/burst-*.status | uniq -c)"
+no_more_messages burst
 [ "$shown" = "$accepted" ] || fail "burst: $accepted hand-overs taken but $shown messages shown"
 for f in $(grep -lx 1 "$work"/burst-*.status); do
     grep -q "not opened" "${f%.status}.err" || fail "burst: a refused launch said nothing: $(cat "${f%.status}.err")"
@@ -169,17 +185,17 @@ for try in 1 2 3 4 5; do
     "$reelview" "$movie" & b=$!
     e2e_cleanup_extra="kill -9 $a $b 2>/dev/null; rm -rf \"$work\""
     first= ; ended=
-    for _ in $(seq 1 200); do
-        if ! kill -0 $a 2>/dev/null; then ended=$a; first=$b; handed=colorbars.mp4; break; fi
-        if ! kill -0 $b 2>/dev/null; then ended=$b; first=$a; handed=pattern_352x240.mp4; break; fi
-        sleep 0.1
-    done
-    [ -n "$ended" ] || fail "try $try: two launches at once made two Reelviews"
+    one_ended() {
+        if ! kill -0 $a 2>/dev/null; then ended=$a; first=$b; handed=colorbars.mp4; return 0; fi
+        if ! kill -0 $b 2>/dev/null; then ended=$b; first=$a; handed=pattern_352x240.mp4; return 0; fi
+        return 1
+    }
+    until_true "$patience" one_ended || fail "try $try: two launches at once made two Reelviews"
     status=0; wait "$ended" || status=$?
     [ "$status" = 0 ] || fail "try $try: the launch that handed over ended with $status"
     pid=$first
-    for _ in $(seq 1 100); do [ "$(windows | wc -l)" = 1 ] && break; sleep 0.1; done
-    [ "$(windows | wc -l)" = 1 ] || fail "try $try: $(windows | wc -l) windows"
+    one_window() { [ "$(windows | wc -l)" = 1 ]; }
+    until_true "$patience" one_window || fail "try $try: $(windows | wc -l) windows"
     # Its own file first, then the one handed over.
     main=$(windows)
     expect_title "$handed"
@@ -194,14 +210,14 @@ mkdir "$prefs"
 "$reelview" 2>"$work/quit.err" &
 pid=$!
 wait_main
+# Not at once would mean a box waiting for a person: no end at all.
 start=$(date +%s%N)
 kill -TERM $pid
-for _ in $(seq 1 500); do kill -0 $pid 2>/dev/null || break; sleep 0.01; done
-echo "e2e_handover: ended $(( ($(date +%s%N) - start) / 1000000 )) ms after SIGTERM"
-if kill -0 $pid 2>/dev/null; then
+if ! until_true "$patience" reelview_gone; then
     shoot quit-hangs
-    fail "still running 5 s after SIGTERM with an unwritable preference file ($shot)"
+    fail "still running $patience s after SIGTERM with an unwritable preference file ($shot)"
 fi
+echo "e2e_handover: ended $(( ($(date +%s%N) - start) / 1000000 )) ms after SIGTERM"
 status=0; wait $pid || status=$?; pid=
 [ "$status" = 0 ] || fail "exit status $status after SIGTERM with an unwritable preference file"
 grep -q "The preferences file could not be created." "$work/quit.err" ||
@@ -214,18 +230,16 @@ echo "e2e_handover: SIGTERM with an unwritable preference file ends at once, mes
 pid=$!
 wait_main
 xdotool mousemove 300 3
-sleep 0.6
-click_text Help 1024x40+0+0
-sleep 0.8
-click_text Quit 400x400+0+0
+click_word Help 1024x40+0+0
+click_word Quit 400x400+0+0
 box=$(wait_box "the Quit command's message")
-grep -q "could not be created" <<<"$(ocr "$(shoot quitbox; echo "$shot")" 1024x768+0+0)" ||
+says_not_created() { grep -q "could not be created" <<<"$(ocr "$shot" 1024x768+0+0)"; }
+shoot_until quitbox says_not_created ||
     fail "the Quit command's box does not say the file could not be created ($shot)"
 start=$(date +%s%N)
 kill -TERM $pid
-for _ in $(seq 1 500); do kill -0 $pid 2>/dev/null || break; sleep 0.01; done
+until_true "$patience" reelview_gone || fail "still running $patience s after SIGTERM with the Quit command's message up"
 echo "e2e_handover: ended $(( ($(date +%s%N) - start) / 1000000 )) ms after SIGTERM"
-kill -0 $pid 2>/dev/null && fail "still running 5 s after SIGTERM with the Quit command's message up"
 status=0; wait $pid || status=$?; pid=
 [ "$status" = 0 ] || fail "exit status $status after SIGTERM with the Quit command's message up"
 rmdir "$prefs"

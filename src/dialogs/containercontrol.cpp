@@ -1,6 +1,7 @@
 #include "dialogs/containercontrol.h"
 
 #include "dialogs/captionfont.h"
+#include "dialogs/dialogslog.h"
 #include "platform/process/exception.h"
 
 #include <QCheckBox>
@@ -33,7 +34,12 @@ QCheckBox *ContainerControl::addFillingCheckBox(const QString &objectName, const
     box->setChecked(false);
     anchorToAllEdges(box);
     Platform::runGuarded([open, box] { open(*box); });
-    connect(box, &QCheckBox::toggled, this, [action, box] { Platform::runGuarded([action, box] { action(*box); }); });
+    connect(box, &QCheckBox::toggled, this, [action, box] {
+        // A debug line for whoever must know the value changed (an end-to-end script) before
+        // ending Reelview.
+        qCDebug(lcDialogs) << box->objectName() << "checked:" << box->isChecked();
+        Platform::runGuarded([action, box] { action(*box); });
+    });
     return box;
 }
 

@@ -145,8 +145,10 @@ void PreferencesWindow::DisplayRadioButton_Open(QRadioButton &button)
 void PreferencesWindow::DisplayRadioButton_Action(QRadioButton &button)
 {
     const int index = button.property(IndexProperty).toInt();
-    if (button.isChecked())
+    if (button.isChecked()) {
         PreferencesModule::display_ = index;
+        qCDebug(lcDialogs) << "display mode:" << index;
+    }
 }
 
 void PreferencesWindow::AutomaticPlayCheckBox_Open(QCheckBox &box)
