@@ -1,5 +1,6 @@
 #include "dialogs/aboutwindow.h"
 
+#include "dialogs/dialogslog.h"
 #include "platform/process/appidentity.h"
 #include "platform/process/localisation.h"
 #include "platform/window/services.h"
@@ -194,6 +195,9 @@ void AboutWindow::FadeInTimer_Action(Platform::Timer &timer)
         timer.setMode(Platform::Timer::ModeOff);
         timerCounter_ = 0;
         aboutTimer_->setMode(Platform::Timer::ModeSingle);
+        // From here a click sends the window away: whoever clicks from outside (an end-to-end
+        // script) can know when that is.
+        qCDebug(lcDialogs) << "About window on display";
     }
 }
 
