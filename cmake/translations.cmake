@@ -40,6 +40,10 @@ if(REELVIEW_TS_FILES)
     reelview_compile_translations(reelview_translations
         OUTPUT_DIR ${PROJECT_BINARY_DIR}/share/reelview/translations
         TS_FILES ${REELVIEW_TS_FILES})
+    # Built with the program itself (make run builds only that target).
+    if(TARGET reelview)
+        add_dependencies(reelview reelview_translations)
+    endif()
 endif()
 
 # The template catalogue for translators: every text's id with its English source, written by

@@ -23,3 +23,4 @@ add_test(NAME translations_template
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src -DLUPDATE=${REELVIEW_LUPDATE}
                  -DTEMPLATE=${CMAKE_CURRENT_BINARY_DIR}/reelview_template.ts
                  -P ${PROJECT_SOURCE_DIR}/cmake/check_captions.cmake)
+set_tests_properties(translations_template PROPERTIES LABELS unit)

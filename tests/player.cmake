@@ -1,2 +1,2 @@
-reelview_add_test(tst_movieplayer MEDIA)
-reelview_add_test(tst_playbackcommands MEDIA)
+reelview_add_test(tst_movieplayer MEDIA SLOW)
+reelview_add_test(tst_playbackcommands MEDIA SLOW)

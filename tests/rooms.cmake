@@ -7,6 +7,7 @@ add_test(NAME rooms_order
 add_test(NAME rooms_refuse_upward_include
          COMMAND ${CMAKE_COMMAND} -DROOMS_FILE=${CMAKE_CURRENT_SOURCE_DIR}/rooms/rooms.txt
                  -DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/rooms -P ${PROJECT_SOURCE_DIR}/cmake/check_rooms.cmake)
-set_tests_properties(rooms_refuse_upward_include PROPERTIES
+set_tests_properties(rooms_order PROPERTIES LABELS unit)
+set_tests_properties(rooms_refuse_upward_include PROPERTIES LABELS unit
     PASS_REGULAR_EXPRESSION "platform/process/claim.cpp: includes \"menu/menu.h\""
     FAIL_REGULAR_EXPRESSION "menu/menu.cpp")

@@ -1,5 +1,5 @@
 # The update check: the HTTP GET, the worker and its notice, and the launch end to end.
-reelview_add_test(tst_httpclient)
+reelview_add_test(tst_httpclient SLOW)
 target_sources(tst_httpclient PRIVATE loopbackserver.h loopbackserver.cpp)
 reelview_add_test(tst_checkforupdate)
 target_sources(tst_checkforupdate PRIVATE loopbackserver.h loopbackserver.cpp)
