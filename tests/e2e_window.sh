@@ -27,22 +27,27 @@ frame_top() {
     echo $((y - top))
 }
 visible_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
-# until_title WINDOW TITLE: waits (10 s at most) until the window's title is exactly TITLE.
+titled() { [ "$(title_of "$1")" = "\"$2\"" ]; }
+# until_title WINDOW TITLE: waits until the window's title is exactly TITLE.
 until_title() {
-    for _ in $(seq 1 100); do
-        [ "$(title_of "$1")" = "\"$2\"" ] && return 0
-        kill -0 $pid 2>/dev/null || fail "reelview ended"
-        sleep 0.1
-    done
-    fail "the window is titled $(title_of "$1"), not \"$2\""
+    until_true "$patience" titled "$1" "$2" || fail "the window is titled $(title_of "$1"), not \"$2\""
 }
-# until_gone WINDOW: waits (3 s at most) until the window is no longer shown; false if it still is.
-until_gone() {
-    for _ in $(seq 1 30); do
-        xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
-        sleep 0.1
-    done
-    return 1
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+not_viewable() { ! viewable "$1"; }
+# until_gone WINDOW: waits until the window is no longer shown; false if it still is.
+until_gone() { until_true "$patience" not_viewable "$1"; }
+# managed WINDOW: the window manager has framed it (at once where there is none).
+managed() { [ -z "$wm_pid" ] || xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }
+offers_close() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | grep -q _NET_WM_ACTION_CLOSE; }
+# first_visible NAME: sets $found to the first shown window whose title matches NAME.
+first_visible() { found=$(visible_named "$1" | head -1); [ -n "$found" ]; }
+# menu_reads WORDS: the menu open below the movie window's bar in the last screenshot reads WORDS.
+menu_reads() { grep -q "$1" <<<"$(ocr "$shot" "600x300+$x+$y")"; }
+# bar_reads WINDOW: the window has its picture's size under a bar, and the bar reads "File".
+bar_reads() {
+    read -r x y w h < <(geometry_of "$1")
+    bar=$((h - 200))
+    [ "$bar" -gt 10 ] && grep -q "File" <<<"$(ocr "$shot" "320x${bar}+$x+$y")"
 }
 focus() {
     if [ -n "$wm_pid" ]; then xdotool windowactivate --sync "$1"; else xdotool windowfocus --sync "$1"; fi
@@ -54,11 +59,10 @@ scenario() {
     printf 'DISPLAY = 7\n' >"$prefs"
     "$reelview" &
     pid=$!
-    wait_window '^Reelview$'
-    main=$(visible_named '^Reelview$' | head -1)
-    [ -n "$main" ] || fail "$name: no movie window shown"
-    sleep 1
-    shoot "$name-display7"
+    wait_for "$patience" "movie window shown" first_visible '^Reelview$'
+    main=$found
+    wait_for "$patience" "the window framed" managed "$main"
+    shoot_until "$name-display7" bar_reads "$main" || true
 
     # Where it was placed, 320 x 200 of picture under its menu bar, all of it on the screen.
     read -r x y w h < <(geometry_of "$main")
@@ -77,21 +81,18 @@ scenario() {
 
     # Help > Go to the website..., from the keyboard: no browser opens it, and a box says so.
     focus "$main"
+    read -r x y w h < <(geometry_of "$main")
     xdotool key F10
-    sleep 0.5
+    shoot_until "$name-filemenu" menu_reads "Open movie" || fail "$name: F10 opened no File menu ($shot)"
     xdotool key Left
-    sleep 0.5
+    shoot_until "$name-helpmenu" menu_reads "website" || fail "$name: Left did not go to the Help menu ($shot)"
     xdotool key Return
-    for _ in $(seq 1 100); do
-        box=$(visible_named '^Reelview$' | head -1)
-        [ -n "$box" ] && break
-        sleep 0.1
-    done
-    [ -n "$box" ] || { shoot "$name-nobox"; fail "$name: a web page no browser opened was not reported ($shot)"; }
-    sleep 0.5
-    shoot "$name-nobrowser"
+    until_true "$patience" first_visible '^Reelview$' ||
+        { shoot "$name-nobox"; fail "$name: a web page no browser opened was not reported ($shot)"; }
+    box=$found
     read -r x y w h < <(geometry_of "$box")
-    text=$(ocr "$shot" "${w}x$h+$x+$y")
+    box_names_address() { text=$(ocr "$shot" "${w}x$h+$x+$y"); grep -q "quillmere" <<<"$text"; }
+    shoot_until "$name-nobrowser" box_names_address || true
     grep -q "quillmere" <<<"$text" || fail "$name: the message does not name the address ($shot): $text"
     focus "$box"
     xdotool key Return
@@ -101,30 +102,23 @@ scenario() {
     # The Preferences window, by its key: titled "Preferences" alone.
     focus "$main"
     xdotool key ctrl+comma
-    for _ in $(seq 1 50); do
-        pw=$(visible_named '^Preferences' | head -1)
-        [ -n "$pw" ] && break
-        sleep 0.1
-    done
-    [ -n "$pw" ] || fail "$name: Ctrl+, showed no Preferences window"
+    until_true "$patience" first_visible '^Preferences' || fail "$name: Ctrl+, showed no Preferences window"
+    pw=$found
     until_title "$pw" Preferences
     echo "$name: the Preferences window is titled \"Preferences\""
 
     if [ -n "$wm_pid" ]; then
         # Alt+F4 and the close button of openbox's title bar hide it, as OK does.
-        sleep 0.5
+        wait_for "$patience" "the Preferences window framed" managed "$pw"
         focus "$pw"
         xdotool key alt+F4
         until_gone "$pw" || { shoot "$name-altf4"; fail "$name: Alt+F4 left the Preferences window shown ($shot)"; }
         kill -0 $pid || fail "$name: Alt+F4 ended reelview"
         focus "$main"
         xdotool key ctrl+comma
-        for _ in $(seq 1 50); do
-            xwininfo -id "$pw" 2>/dev/null | grep -q 'IsViewable' && break
-            sleep 0.1
-        done
-        sleep 0.5
-        xprop -id "$pw" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_CLOSE ||
+        wait_for "$patience" "the Preferences window again" viewable "$pw"
+        wait_for "$patience" "the Preferences window framed again" managed "$pw"
+        until_true "$patience" offers_close "$pw" ||
             fail "$name: openbox offers no close for the Preferences window"
         # The close button is the title bar's last, at its right end.
         read -r x y w h < <(geometry_of "$pw")
@@ -141,11 +135,8 @@ scenario bare
 
 openbox >/dev/null 2>&1 &
 wm_pid=$!
-for _ in $(seq 1 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+until_true "$patience" wm_up || fail "openbox did not start"
 scenario openbox
 
 echo "e2e_window: 2 passed, 0 failed"
