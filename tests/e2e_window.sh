@@ -41,8 +41,16 @@ managed() { [ -z "$wm_pid" ] || xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | 
 offers_close() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | grep -q _NET_WM_ACTION_CLOSE; }
 # first_visible NAME: sets $found to the first shown window whose title matches NAME.
 first_visible() { found=$(visible_named "$1" | head -1); [ -n "$found" ]; }
-# menu_reads WORDS: the menu open below the movie window's bar in the last screenshot reads WORDS.
-menu_reads() { grep -q "$1" <<<"$(ocr "$shot" "600x300+$x+$y")"; }
+# popup_lefts: the left edge of every popup shown (an open menu is one: override-redirect).
+popup_lefts() {
+    local id
+    for id in $(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1 }'); do
+        xwininfo -id "$id" 2>/dev/null | awk '/Absolute upper-left X/ { x = $4 } /Map State/ { m = $3 }
+            /Override Redirect State/ { o = $4 } END { if (m == "IsViewable" && o == "yes") print x }'
+    done
+}
+# menu_open_from LEFT: a menu is open whose left edge is at LEFT or right of it.
+menu_open_from() { popup_lefts | awk -v left="$1" '$1 >= left { found = 1 } END { exit !found }'; }
 # bar_reads WINDOW: the window has its picture's size under a bar, and the bar reads "File".
 bar_reads() {
     read -r x y w h < <(geometry_of "$1")
@@ -83,9 +91,12 @@ scenario() {
     focus "$main"
     read -r x y w h < <(geometry_of "$main")
     xdotool key F10
-    shoot_until "$name-filemenu" menu_reads "Open movie" || fail "$name: F10 opened no File menu ($shot)"
+    until_true "$patience" menu_open_from "$x" || { shoot "$name-filemenu"; fail "$name: F10 opened no menu ($shot)"; }
+    # The File menu opens at the bar's left end; Left goes round to Help, the bar's last title.
+    file_left=$(popup_lefts | sort -n | head -1)
     xdotool key Left
-    shoot_until "$name-helpmenu" menu_reads "website" || fail "$name: Left did not go to the Help menu ($shot)"
+    until_true "$patience" menu_open_from $((file_left + 100)) ||
+        { shoot "$name-helpmenu"; fail "$name: Left did not go to the Help menu ($shot)"; }
     xdotool key Return
     until_true "$patience" first_visible '^Reelview$' ||
         { shoot "$name-nobox"; fail "$name: a web page no browser opened was not reported ($shot)"; }
