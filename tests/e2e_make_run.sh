@@ -16,7 +16,7 @@ player_windows() { xdotool search --onlyvisible --class reelview 2>/dev/null || 
 one_window_titled() {
     local w
     w=$(player_windows)
-    [ "$(wc -l <<<"$w")" = 1 ] && [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1 — Reelview" ]
+    [ "$(wc -l <<<"$w")" = 1 ] && [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ]
 }
 
 for name in "a name with spaces.mp4" "it's \"quoted\", \$HOME and \`this\`.mp4" "-starts with a dash.mp4"; do
