@@ -194,8 +194,13 @@ private Q_SLOTS:
         const double duration = movie->duration();
         movie->seek(from, true);
         // Landed: libmpv shows the frame there (the last one, 1/24 s before the end, for the end).
-        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->engine().doubleProperty(Prop::timePos) - std::min(from, duration - 1 / 24.0)) < 0.05,
-                                 TestSupport::patienceMs);
+        // At the end libmpv may report the sound's end instead, a few ms past the movie's.
+        const auto landed = [&] {
+            const double at = movie->engine().doubleProperty(Prop::timePos);
+            const bool atEnd = from >= duration - 1 / 24.0 && movie->engine().eofReached() && std::fabs(at - duration) < 0.1;
+            return atEnd || std::fabs(at - std::min(from, duration - 1 / 24.0)) < 0.05;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(landed(), TestSupport::patienceMs);
         QCOMPARE(TestSupport::chooseMenuCommand(command), QStringLiteral("unhandled"));
         // The end: the last frame starts 1/24 s before it, the sound may run a few ms past it.
         const auto arrived = [&] {
