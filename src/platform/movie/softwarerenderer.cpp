@@ -126,6 +126,7 @@ QImage SoftwareRenderer::picture() const
 void SoftwareRenderer::run()
 {
     bool failureReported = false;
+    const X11PictureWindow *blankChecked = nullptr;
     for (;;) {
         bool update = false;
         bool redraw = false;
@@ -145,6 +146,13 @@ void SoftwareRenderer::run()
             if (!std::exchange(failureReported, true))
                 QMetaObject::invokeMethod(this, &SoftwareRenderer::outputFailed, Qt::QueuedConnection);
             output.reset();
+        }
+        // A window that showed another core's pictures shows black until this core has one, as
+        // the surface would be painted.
+        if (output && output.get() != blankChecked) {
+            blankChecked = output.get();
+            if (picture().isNull())
+                output->blank();
         }
         if (!update && !redraw && !exposed) {
             waitForWork(output.get());

@@ -4,6 +4,7 @@
 #include "platform/movie/softwarerenderer.h"
 #include "platform/movie/x11picturewindow.h"
 
+#include <QBackingStore>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -68,6 +69,7 @@ void VideoSurfaceSw::setEngine(std::shared_ptr<MovieEngine> engine)
             connect(renderer_.get(), &SoftwareRenderer::pictureReady, this, &VideoSurfaceSw::onPictureReady);
             connect(renderer_.get(), &SoftwareRenderer::outputFailed, this, &VideoSurfaceSw::onOutputFailed);
             renderer_->setOutput(output_);
+            ensureOutput();
             retarget();
             // libmpv gives a picture up when it is not drawn within 200 ms; paused, no other would
             // come. Draw the current one again then.
@@ -92,8 +94,9 @@ void VideoSurfaceSw::retarget()
 
 void VideoSurfaceSw::onPictureReady(bool newFrame)
 {
-    // A picture of a new size may be the first the window can show.
-    if (output_ && !direct_)
+    // A picture of a new size may be the first the window can show; the first picture of all
+    // may be one it can't (drawn before the window was there).
+    if (output_ && (!direct_ || blankShown_))
         updatePlacement();
     if (!direct_)
         update();
@@ -117,6 +120,14 @@ void VideoSurfaceSw::onOutputFailed()
 void VideoSurfaceSw::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    // Under the picture window Qt's backing store is never seen: left undrawn, its memory is
+    // never touched (8 MB at 1920 x 1080). grab() and render() still get the whole picture.
+    if (direct_ && paintsBackingStore()) {
+        const QRegion part = event->region() & painted_;
+        if (part.isEmpty())
+            return;
+        painter.setClipRegion(part);
+    }
     const QImage frame = picture();
     if (frame.isNull()) {
         painter.fillRect(rect(), Qt::black);
@@ -176,10 +187,9 @@ QRegion VideoSurfaceSw::uncoveredRegion()
     return region;
 }
 
-void VideoSurfaceSw::updatePlacement()
+void VideoSurfaceSw::ensureOutput()
 {
-    QWidget *top = window();
-    const WId parentWindow = top->internalWinId();
+    const WId parentWindow = window()->internalWinId();
     if (output_ && output_->parent() != parentWindow) {
         // Qt made the top-level's native window anew (and so destroyed this one's).
         if (renderer_)
@@ -196,6 +206,12 @@ void VideoSurfaceSw::updatePlacement()
             renderer_->redraw();
         }
     }
+}
+
+void VideoSurfaceSw::updatePlacement()
+{
+    QWidget *top = window();
+    ensureOutput();
     const bool wasDirect = direct_;
     direct_ = false;
     if (output_) {
@@ -208,7 +224,10 @@ void VideoSurfaceSw::updatePlacement()
         const QImage frame = picture();
         const bool canShow = renderer_ && isVisible() && !pixels.isEmpty() && renderSize(pixels) == pixels
                           && fitsX11Coordinate(origin.x()) && fitsX11Coordinate(origin.y());
-        direct_ = canShow && !uncovered.isEmpty() && frame.size() == pixels && output_->ownsBuffer(frame);
+        // Before the first picture the window is black, as Qt would paint it.
+        direct_ = canShow && !uncovered.isEmpty()
+               && (frame.isNull() || (frame.size() == pixels && output_->ownsBuffer(frame)));
+        blankShown_ = direct_ && frame.isNull();
         output_->place(QRect(origin, pixels.isEmpty() ? QSize(1, 1) : pixels), scaled(uncovered, ratio), direct_);
         painted_ = QRegion(rect()) - uncovered;
     }
@@ -217,6 +236,15 @@ void VideoSurfaceSw::updatePlacement()
     // Qt paints the whole picture again from now on.
     if (wasDirect && !direct_)
         update();
+}
+
+bool VideoSurfaceSw::paintsBackingStore() const
+{
+    // Qt redirects a widget's painting to the top-level's backing store, or to the pixmap of a
+    // grab().
+    QPoint offset;
+    QBackingStore *store = window()->backingStore();
+    return store && redirected(&offset) == store->paintDevice();
 }
 
 bool VideoSurfaceSw::eventFilter(QObject *watched, QEvent *event)
@@ -251,6 +279,9 @@ void VideoSurfaceSw::resizeEvent(QResizeEvent *event)
 void VideoSurfaceSw::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The window before the first picture is drawn: drawn into memory the server reads, it needs
+    // no painting by Qt (nor a buffer of its own).
+    ensureOutput();
     retarget();
     schedulePlacement();
 }

@@ -51,16 +51,23 @@ private:
     // Places the picture window over the widget, cut around what lies over it, and shows it
     // while it can show the picture as Qt would paint it; soon, once the widgets have settled.
     void schedulePlacement();
+    // Makes the picture window where there can be one and there is none (or Qt made the
+    // top-level's native window anew) and hands it to the renderer.
+    void ensureOutput();
     void updatePlacement();
     // The part of the widget a person sees of it: inside every ancestor and under no widget
     // stacked above it or above an ancestor (which are watched from now on).
     QRegion uncoveredRegion();
+    // Whether paintEvent paints into the window's backing store (rather than a grab()'s pixmap).
+    bool paintsBackingStore() const;
 
     // Declared first, destroyed last: the renderer's thread puts into it until the renderer goes.
     std::shared_ptr<X11PictureWindow> output_;
     bool outputUnavailable_ = false;
     std::unique_ptr<SoftwareRenderer> renderer_;
     bool direct_ = false;
+    // While direct_: the window shows black, as there is no picture yet.
+    bool blankShown_ = false;
     bool placementQueued_ = false;
     // While direct_: the part of the widget Qt paints (under what lies over the picture).
     QRegion painted_;

@@ -174,13 +174,14 @@ std::unique_ptr<X11PictureWindow> X11PictureWindow::create(uint32_t parent)
 
     const uint32_t window = xcb_generate_id(raw);
     const uint32_t gc = xcb_generate_id(raw);
-    // No background: the screen keeps what it showed (the picture Qt painted, the last one put)
-    // until a picture is put, so mapping, moving and reshaping never flash.
-    const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, XCB_EVENT_MASK_EXPOSURE};
+    // Black (pixel 0 on the true-colour screens taken) until the first picture is put, as Qt
+    // paints the surface before it has one: the server fills it in, and Qt's backing store under
+    // it is never drawn into. Then none (see put).
+    const uint32_t values[] = {0, XCB_EVENT_MASK_EXPOSURE};
     xcb_generic_error_t *error = xcb_request_check(
         raw, xcb_create_window_checked(raw, XCB_COPY_FROM_PARENT, window, parent, 0, 0, 1, 1, 0,
                                        XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                                       XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values));
+                                       XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values));
     if (error) {
         std::free(error);
         return nullptr;
@@ -315,6 +316,14 @@ bool X11PictureWindow::put(const QImage &picture)
         if (type == connection_->completionEvent
             && reinterpret_cast<xcb_shm_completion_event_t *>(event)->shmseg == segment) {
             std::free(event);
+            if (!std::exchange(showsPicture_, true)) {
+                // No background from now on: the screen keeps what it showed (the picture Qt
+                // painted, the last one put) until a picture is put, so mapping, moving and
+                // reshaping never flash.
+                const uint32_t none[] = {XCB_BACK_PIXMAP_NONE};
+                xcb_change_window_attributes(c, window_, XCB_CW_BACK_PIXMAP, none);
+                xcb_flush(c);
+            }
             return true;
         }
         if (type == 0 && reinterpret_cast<xcb_generic_error_t *>(event)->sequence == uint16_t(put.sequence)) {
@@ -326,6 +335,18 @@ bool X11PictureWindow::put(const QImage &picture)
         }
         handle(event);
     }
+}
+
+void X11PictureWindow::blank()
+{
+    if (failed_ || !showsPicture_)
+        return;
+    xcb_connection_t *c = connection_->connection;
+    const uint32_t black[] = {0};
+    xcb_change_window_attributes(c, window_, XCB_CW_BACK_PIXEL, black);
+    xcb_clear_area(c, 0, window_, 0, 0, 0, 0);
+    xcb_flush(c);
+    showsPicture_ = false;
 }
 
 bool X11PictureWindow::takeEvents()

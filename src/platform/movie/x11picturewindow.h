@@ -17,7 +17,8 @@ class X11Connection;
 // the software renderer's thread puts each finished picture itself through MIT-SHM: the picture
 // reaches the X server without the copy into Qt's backing store and Qt's repaint on the UI thread.
 // It takes no input at all (an empty input shape): pointer events, enter and leave, drops and the
-// cursor stay those of the window beneath, as if it were not there. Its background is none, so
+// cursor stay those of the window beneath, as if it were not there. Until a picture is put it is
+// black, as Qt paints the surface then; from the first picture on its background is none, so
 // whatever the screen showed stays until the next picture is put, and nothing flashes when it is
 // mapped, moved or reshaped.
 // Threads: made, placed and destroyed on the UI thread; buffers, puts and the connection's events
@@ -56,6 +57,8 @@ public:
     // origin and returns once the server has read it (its completion event came): the buffer may
     // be drawn into again then, and the picture is on screen. False when the server refused.
     bool put(const QImage &picture);
+    // Render thread. Shows black until the next picture is put (a new movie with no picture yet).
+    void blank();
     // Render thread. Handles the events that have come, without waiting: true when part of the
     // window was exposed (the last picture must be put again).
     bool takeEvents();
@@ -84,6 +87,7 @@ private:
     std::atomic<bool> mapped_ = false;
     std::atomic<bool> failed_ = false;
     bool exposed_ = false; // render thread
+    bool showsPicture_ = false; // render thread: a picture was put since the window was black
 };
 
 } // namespace Platform
