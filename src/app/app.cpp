@@ -8,6 +8,7 @@
 #include "platform/process/usermessage.h"
 #include "platform/window/appicon.h"
 #include "platform/window/services.h"
+#include "platform/window/windowsystemhooks.h"
 #include "player/mainwindow.h"
 #include "prefs/preferencesmodule.h"
 #include "update/checkforupdatemodule.h"
@@ -33,6 +34,8 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
     setDesktopFileName(QStringLiteral("reelview"));
     // Every window of the program, dialogs included, shows it.
     setWindowIcon(Platform::applicationIcon());
+    // Before any window exists; they go with this object.
+    Platform::installWindowSystemHooks(*this);
     Platform::setUnhandledExceptionHandler([this](const std::exception *error) { Event_UnhandledException(error); });
     // The update notice comes from the worker as a queued call. Closing the movie window is
     // quitting: a notice that comes in after that is dropped, and from aboutToQuit on none is

@@ -2,12 +2,10 @@
 
 #include "platform/process/exception.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -17,7 +15,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <xcb/xcb.h>
 
 namespace Platform {
 
@@ -31,26 +28,6 @@ QRect mainScreenGeometry()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect(0, 0, kMinWidth, kMinHeight);
-}
-
-// Qt's X11 back-end sends what it asked of the X server (a window's opacity, its properties)
-// when it next handles X events or paints, not before the event loop sleeps. Reelview used to
-// ask the X server for the pointer ten times a second, which sent them as a side effect; without
-// that, a fading window would wait for the next mouse move. Sent before every sleep instead (a
-// write only when something is waiting).
-void sendWindowSystemRequestsBeforeSleeping()
-{
-    static const bool installed = [] {
-        auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-        if (!x11 || !x11->connection() || !dispatcher)
-            return false;
-        xcb_connection_t *connection = x11->connection();
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
-                         [connection] { xcb_flush(connection); });
-        return true;
-    }();
-    Q_UNUSED(installed);
 }
 
 void makeBlack(QWidget *widget)
@@ -68,7 +45,6 @@ DocumentWindow::DocumentWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     // Black behind the picture, painted rather than set in the palette: the menu bar inherits
     // the window's palette and must keep the desktop's colours.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    sendWindowSystemRequestsBeforeSleeping();
     content_ = new QWidget(this);
     makeBlack(content_);
     windowedPicture_ = QRect(0, 0, kMinWidth, kMinHeight);

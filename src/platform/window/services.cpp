@@ -4,12 +4,11 @@
 #include "platform/process/exception.h"
 #include "platform/process/localisation.h"
 #include "platform/process/usermessage.h"
+#include "platform/window/pointerwatcher.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
-#include <QEvent>
-#include <QMouseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,8 +19,6 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
-
-#include <algorithm>
 
 namespace Platform {
 
@@ -89,93 +86,6 @@ void openInBrowser(const QUrl &url, std::function<void()> failed)
     process->start();
 }
 
-// Watches every event of the application. It gives the pointer back with the first mouse move
-// after it was hidden, wherever the pointer is, and keeps where the pointer was last seen: the
-// movie window's timers ask ten times a second, and asking the X server is a round trip that
-// wakes it and Reelview each time. While the pointer is over one of Reelview's windows every
-// move reaches the application; once it has left them, where it is is asked each time, as its
-// moves reach Reelview no more.
-class PointerWatcher : public QObject {
-public:
-    // Installed on first use: the application must exist.
-    static PointerWatcher *instance()
-    {
-        QCoreApplication *app = QCoreApplication::instance();
-        if (!app)
-            return nullptr;
-        static PointerWatcher *watcher = [app] {
-            auto *filter = new PointerWatcher;
-            filter->setParent(app);
-            app->installEventFilter(filter);
-            return filter;
-        }();
-        return watcher;
-    }
-
-    QPoint position()
-    {
-        if (!known_) {
-            position_ = QCursor::pos();
-            // Over a window of Reelview's (it came there before this filter was installed, so
-            // its entering went unseen): its moves come here from now on.
-            known_ = overReelview();
-        }
-        return position_;
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseMove: {
-            const QCursor *cursor = QGuiApplication::overrideCursor();
-            if (cursor && cursor->shape() == Qt::BlankCursor)
-                QGuiApplication::restoreOverrideCursor();
-            seen(event);
-            break;
-        }
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Enter:
-        case QEvent::Wheel:
-            seen(event);
-            break;
-        case QEvent::Leave:
-            // The pointer left one of Reelview's windows (a widget's leave is not the window's);
-            // when it went to another of them, that one's enter or moves come next.
-            if (watched->isWindowType())
-                known_ = false;
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    // Whether the pointer is over one of Reelview's windows: Qt marks the window under the
-    // pointer from the window system's enter and leave events.
-    static bool overReelview()
-    {
-        const auto windows = QApplication::topLevelWidgets();
-        return std::any_of(windows.begin(), windows.end(),
-                           [](const QWidget *w) { return w->isVisible() && w->underMouse(); });
-    }
-
-    void seen(QEvent *event)
-    {
-        if (!event->isSinglePointEvent())
-            return;
-        position_ = static_cast<QSinglePointEvent *>(event)->globalPosition().toPoint();
-        known_ = true;
-    }
-
-    QPoint position_;
-    // Whether position_ follows the pointer: it is over one of Reelview's windows, whose events
-    // bring every move here.
-    bool known_ = false;
-};
-
 QPoint watchedPointerPosition()
 {
     PointerWatcher *watcher = PointerWatcher::instance();
@@ -184,6 +94,7 @@ QPoint watchedPointerPosition()
 
 void hidePointerUntilNextMove()
 {
+    // Without the watcher no move would give the pointer back.
     if (!PointerWatcher::instance())
         return;
     if (!QGuiApplication::overrideCursor())
