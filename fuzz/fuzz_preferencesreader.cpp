@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
         file.write(reinterpret_cast<const char *>(data), qint64(size));
     }
-    dictionary_.reset();
+    release();
     loadFile(inputPath());
     check(dictionary_.has_value());
 

@@ -10,10 +10,11 @@
 #include "platform/process/handovermessage.h"
 #include "platform/process/instancefolder.h"
 #include "platform/process/singleinstance.h"
-#include "player/filetypes.h"
 
+#include <QDeadlineTimer>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -41,34 +42,41 @@ int main(int argc, char *argv[])
     int qtArgc = line.qtArgumentCount();
     // Still one thread: the OpenGL check can run in a copy of this process meanwhile.
     Platform::VideoSurface::startBackendCheck(qtArgc, line.qtArguments.data());
-    App app(qtArgc, line.qtArguments.data());
-    Startup(app);
+    int status = 0;
+    {
+        App app(qtArgc, line.qtArguments.data());
+        Startup(app);
 
-    // One document at a time, each once the one before has finished (its message dismissed).
-    DocumentQueue documents(documentOpener(app));
-    QStringList files;
-    for (const QByteArray &file : std::as_const(line.files))
-        files.append(Platform::fileNameFromBytes(file));
-    for (const QString &file : files.mid(documents.add(files)))
-        std::fprintf(stderr, "reelview: too many files at once; not opened: %s\n",
-                     qUtf8Printable(Platform::printableText(file)));
+        // One document at a time, each once the one before has finished (its message dismissed).
+        DocumentQueue documents(documentOpener(app));
+        QStringList files;
+        for (const QByteArray &file : std::as_const(line.files))
+            files.append(Platform::fileNameFromBytes(file));
+        for (const QString &file : files.mid(documents.add(files)))
+            std::fprintf(stderr, "reelview: too many files at once; not opened: %s\n",
+                         qUtf8Printable(Platform::printableText(file)));
 
-    Platform::SingleInstance instance(std::move(launch.claim));
-    instance.setReceiver([&documents](const QStringList &handed) { return quitting() ? 0 : documents.add(handed); });
-    const auto stopTakingFiles = [&documents, &instance] {
-        documents.stop();
-        instance.close();
-    };
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &documents, stopTakingFiles);
+        Platform::SingleInstance instance(std::move(launch.claim));
+        instance.setReceiver([&documents](const QStringList &handed) { return quitting() ? 0 : documents.add(handed); });
+        const auto stopTakingFiles = [&documents, &instance] {
+            documents.stop();
+            instance.close();
+        };
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &documents, stopTakingFiles);
 
-    // A signal that came while all this started is handed on now (after the Open event, see
-    // quitOnSignal).
-    Platform::installQuitSignals([&app, stopTakingFiles] {
-        stopTakingFiles();
-        quitOnSignal(app);
-    });
-    queueLaunchEvents(app, documents);
-    const int status = app.exec();
-    FileTypes::Release();
+        // A signal that came while all this started is handed on now (after the Open event, see
+        // quitOnSignal).
+        Platform::installQuitSignals([&app, stopTakingFiles] {
+            stopTakingFiles();
+            quitOnSignal(app);
+        });
+        queueLaunchEvents(app, documents);
+        status = app.exec();
+    }
+    // The application object has gone, and the movie window with it; the libmpv core that window
+    // held shuts down on a thread of its own. The process ends once it has, not while it still
+    // runs, unless a core hangs (a decoder, a read that never returns): quitting is never held
+    // for long.
+    Platform::MovieEngine::waitForShutdowns(QDeadlineTimer(std::chrono::seconds(5)));
     return status;
 }

@@ -21,17 +21,53 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <utility>
+
+#include <xcb/xcb.h>
+
 namespace TestSupport {
 
 namespace {
 // Far longer than any core takes to shut down; only a core stuck in a decoder would reach it.
 constexpr int kShutdownWait = 30000;
+
 // The tests are about other things than the open's limit (tst_realworld holds it and sets its
 // own): an open that a busy machine slows down is not to end as "not a movie" in their midst.
-const bool generousOpenLimit = [] {
+// Set for programs without an application object here, and for each one startApp() makes.
+void setGenerousOpenLimit()
+{
     Platform::Movie::setOpenTimeout(std::chrono::milliseconds(patienceMs));
+}
+const bool generousOpenLimit = [] {
+    setGenerousOpenLimit();
     return true;
 }();
+
+// The arguments every application object of the program is made with; QApplication keeps
+// references to both.
+int appArgc = 0;
+char **appArgv = nullptr;
+std::unique_ptr<App> currentApp;
+
+// The recorder made last that has not gone yet.
+RecordingServices *liveRecorder = nullptr;
+
+// An X server resets once its last client has gone, and turns connections away meanwhile: the
+// next application object could not reach it. The program keeps a connection of its own open
+// while application objects come and go.
+xcb_connection_t *heldDisplay = nullptr;
+
+void holdTheDisplay()
+{
+    if (!heldDisplay && QGuiApplication::platformName() == QLatin1String("xcb"))
+        heldDisplay = xcb_connect(nullptr, nullptr);
+}
+
+void releaseTheDisplay()
+{
+    if (heldDisplay)
+        xcb_disconnect(std::exchange(heldDisplay, nullptr));
+}
 } // namespace
 
 QString mediaPath(const QString &name)
@@ -40,6 +76,13 @@ QString mediaPath(const QString &name)
 }
 
 RecordingServices::RecordingServices()
+    : previous_(std::exchange(liveRecorder, this)),
+      replaced_(std::make_unique<Platform::Services>(Platform::Services::instance()))
+{
+    install();
+}
+
+void RecordingServices::install()
 {
     auto &s = Platform::Services::instance();
     s.messageBox = [this](const QString &text) {
@@ -69,7 +112,33 @@ RecordingServices::RecordingServices()
 
 RecordingServices::~RecordingServices()
 {
-    Platform::Services::instance().reset();
+    liveRecorder = previous_;
+    Platform::Services::instance() = *replaced_;
+}
+
+void endApp()
+{
+    if (currentApp)
+        holdTheDisplay();
+    currentApp.reset();
+}
+
+App &startApp()
+{
+    // One application object at a time: the one there is goes before the next is made.
+    endApp();
+    currentApp = std::make_unique<App>(appArgc, appArgv);
+    Startup(*currentApp);
+    setGenerousOpenLimit();
+    if (liveRecorder)
+        liveRecorder->install();
+    return *currentApp;
+}
+
+App &restartApp()
+{
+    endApp();
+    return startApp();
 }
 
 int runWithApp(int argc, char **argv, QObject *testObject)
@@ -79,12 +148,12 @@ int runWithApp(int argc, char **argv, QObject *testObject)
     Platform::setPreferencesFolderOverride(preferences.path());
     // No sound card here, and no test listens.
     Platform::MovieEngine::setAudioOutput("null");
-    int status = 0;
-    {
-        App app(argc, argv);
-        Startup(app);
-        status = QTest::qExec(testObject, argc, argv);
-    }
+    appArgc = argc;
+    appArgv = argv;
+    startApp();
+    const int status = QTest::qExec(testObject, appArgc, appArgv);
+    endApp();
+    releaseTheDisplay();
     // The cores of the movies the tests opened finish shutting down before the program ends.
     Platform::MovieEngine::waitForShutdowns(QDeadlineTimer(kShutdownWait));
     return status;

@@ -11,6 +11,7 @@ class App;
 class MainWindow;
 namespace Platform {
 class Movie;
+struct Services;
 }
 
 // Shared helpers for Reelview's tests.
@@ -26,13 +27,19 @@ QString mediaPath(const QString &name);
 
 // Replaces the desktop services with recorders for the lifetime of the object: message boxes,
 // beeps, front requests and opened addresses are recorded; the open-file dialog answers with
-// dialogAnswer (nullopt: cancelled).
+// dialogAnswer (nullopt: cancelled). An application object that goes puts the desktop's own
+// services back; the recorder made last (and not yet gone) is put in again for the next one
+// startApp() makes, so a recorder records across restartApp(). Its end brings back the services
+// it replaced.
 class RecordingServices {
 public:
     RecordingServices();
     ~RecordingServices();
     RecordingServices(const RecordingServices &) = delete;
     RecordingServices &operator=(const RecordingServices &) = delete;
+
+    // Puts the recorders in place of the services in force.
+    void install();
 
     QStringList messages;
     QStringList urls;
@@ -47,6 +54,10 @@ public:
     std::optional<QString> dialogAnswer;
     // The order in which front, beep and box happened ("front", "beep", "box").
     QStringList calls;
+
+private:
+    RecordingServices *previous_ = nullptr;
+    std::unique_ptr<Platform::Services> replaced_;
 };
 
 // Makes a movie at path with ffmpeg from `arguments` (its inputs and codec options, everything
@@ -81,6 +92,20 @@ int screenHeight();
 // (file types, menu bar, application handlers) and with its preference folder in a temporary
 // folder, never the user's.
 int runWithApp(int argc, char **argv, QObject *testObject);
+
+// The application object of a runWithApp program. Tests start from a launch's state by making a
+// new one rather than by undoing what another test did: the application object that goes takes
+// its windows, its menu bar with the handlers bound to it and the values of its run with it (see
+// App), and the next one starts as a launch does.
+//
+// Ends the application object and makes a fresh one: App, then Startup, in the test program's
+// setting (the process's preference folder and silent sound, which runWithApp chose; the tests'
+// limit for an open, set again for each application object). The App it returns lasts until the
+// next restartApp() or endApp().
+App &restartApp();
+// Only ends it: for a test of what happens while there is none. startApp() makes the next one.
+void endApp();
+App &startApp();
 
 } // namespace TestSupport
 

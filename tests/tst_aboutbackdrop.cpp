@@ -55,13 +55,12 @@ private:
     }
 
 private Q_SLOTS:
+    // The program's data folder for this run.
     void initTestCase()
     {
         QVERIFY(data_.isValid());
         Platform::setDataFolderOverride(data_.path());
     }
-
-    void cleanupTestCase() { Platform::setDataFolderOverride({}); }
 
     void cleanup() { closeAll(); }
 

@@ -40,10 +40,7 @@ public:
 class TestApp : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        delete MainWindow::existingInstance();
-    }
+    void cleanup() { TestSupport::restartApp(); }
 
     void reportLines_data()
     {

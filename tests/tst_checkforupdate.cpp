@@ -83,12 +83,7 @@ private:
 class TestCheckForUpdate : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        CheckForUpdateModule::setServerOverride({});
-        CheckForUpdateModule::setNoticeReceiver(nullptr, {});
-        PreferencesModule::checkForUpdate_ = false;
-    }
+    void cleanup() { TestSupport::restartApp(); }
 
     void message()
     {
@@ -427,5 +422,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCheckForUpdate)
+REELVIEW_TEST_MAIN(TestCheckForUpdate)
 #include "tst_checkforupdate.moc"

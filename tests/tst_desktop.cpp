@@ -106,7 +106,6 @@ void TestDesktop::cleanup()
 {
     while (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
-    Platform::Services::instance().reset();
 }
 
 void TestDesktop::activate()

@@ -29,11 +29,7 @@ private:
     }
 
 private Q_SLOTS:
-    void cleanup()
-    {
-        delete MainWindow::existingInstance();
-        PreferencesModule::display_ = 0;
-    }
+    void cleanup() { TestSupport::restartApp(); }
 
     void layouts_data()
     {

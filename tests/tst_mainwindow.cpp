@@ -55,7 +55,7 @@ private:
 
     MainWindow *freshWindow(int display = 2, bool automaticPlay = true)
     {
-        delete MainWindow::existingInstance();
+        TestSupport::restartApp();
         PreferencesModule::display_ = display;
         PreferencesModule::automaticPlay_ = automaticPlay;
         MainWindow *w = MainWindow::instance();
@@ -77,17 +77,11 @@ private Q_SLOTS:
         QVERIFY(QDir(scratch_.path()).mkdir(QStringLiteral("folder.mov")));
     }
 
-    void cleanup()
-    {
-        delete MainWindow::existingInstance();
-        PreferencesModule::display_ = 0;
-        PreferencesModule::automaticPlay_ = true;
-        Platform::Services::instance().reset();
-    }
+    void cleanup() { TestSupport::restartApp(); }
 
     void createdHiddenWithTheApplicationsName()
     {
-        delete MainWindow::existingInstance();
+        QVERIFY(!MainWindow::existingInstance());
         PreferencesModule::display_ = 0;
         MainWindow *w = MainWindow::instance();
         QVERIFY(!w->isVisible());
@@ -297,7 +291,6 @@ private Q_SLOTS:
         QWidget other;
         other.show();
         auto &services = Platform::Services::instance();
-        services.reset();
         services.obscureCursor();
         services.obscureCursor();
         QVERIFY(QGuiApplication::overrideCursor());
@@ -322,7 +315,6 @@ private Q_SLOTS:
     {
         MainWindow *w = freshWindow(2);
         auto &services = Platform::Services::instance();
-        services.reset();
         QCursor::setPos(7, 9);
         QVERIFY(w->windowHandle());
         // The pointer enters the window and moves over it, as the window system reports it.

@@ -23,29 +23,12 @@ const QString kFullScreenFr = QStringLiteral("Afficher en plein \u00e9cran");
 class TestMenuTranslation : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
-    void cleanupTestCase();
-
     void catalogueIsChosenByLocale();
     void builtCaptionIsTranslated();
     void switchedCaptionsAreTranslated_data();
     void switchedCaptionsAreTranslated();
     void keysWithoutEntryStayEnglish();
-
-private:
-    QTemporaryDir preferences_;
 };
-
-void TestMenuTranslation::initTestCase()
-{
-    QVERIFY(preferences_.isValid());
-    Platform::setPreferencesFolderOverride(preferences_.path());
-}
-
-void TestMenuTranslation::cleanupTestCase()
-{
-    Platform::setPreferencesFolderOverride({});
-}
 
 void TestMenuTranslation::catalogueIsChosenByLocale()
 {
@@ -93,6 +76,11 @@ void TestMenuTranslation::keysWithoutEntryStayEnglish()
 
 int main(int argc, char **argv)
 {
+    // Nothing here may touch the user's real preference file.
+    QTemporaryDir preferences;
+    if (!preferences.isValid())
+        return 1;
+    Platform::setPreferencesFolderOverride(preferences.path());
     App app(argc, argv);
     frenchInstalled = Platform::installTranslations(QLocale(QLocale::French, QLocale::France),
                                                     QStringLiteral(REELVIEW_TEST_TRANSLATIONS_DIR));

@@ -34,7 +34,7 @@ private:
 
     MainWindow *freshWindow(bool withMovie)
     {
-        delete MainWindow::existingInstance();
+        TestSupport::restartApp();
         PreferencesModule::display_ = 2;
         PreferencesModule::automaticPlay_ = false;
         MainWindow *w = MainWindow::instance();
@@ -54,12 +54,7 @@ private:
 private Q_SLOTS:
     void initTestCase() { Platform::MovieEngine::setAudioOutput("null"); }
 
-    void cleanup()
-    {
-        delete MainWindow::existingInstance();
-        PreferencesModule::display_ = 0;
-        PreferencesModule::automaticPlay_ = true;
-    }
+    void cleanup() { TestSupport::restartApp(); }
 
     void rateCommands_data()
     {

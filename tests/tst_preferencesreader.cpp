@@ -1,5 +1,6 @@
 // The preference file reader and its typed getters.
 #include "prefs/commonpreferencesmodule.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,8 +50,8 @@ private:
 
 void TestPreferencesReader::init()
 {
-    // The dictionary is process-wide and never cleared by the program; each case starts afresh.
-    dictionary_.reset();
+    // Each case starts as a launch does: a new application object, no dictionary yet.
+    TestSupport::restartApp();
     QVERIFY(dir_.isValid());
 }
 
@@ -294,5 +295,5 @@ void TestPreferencesReader::writtenValuesReadBack()
     QTEST(int(getIntegerOfVariable(key)), "integer");
 }
 
-QTEST_GUILESS_MAIN(TestPreferencesReader)
+REELVIEW_TEST_MAIN(TestPreferencesReader)
 #include "tst_preferencesreader.moc"

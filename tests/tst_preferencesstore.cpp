@@ -3,7 +3,6 @@
 #include "app/app.h"
 #include "platform/process/appidentity.h"
 #include "platform/process/exception.h"
-#include "prefs/commonpreferencesmodule.h"
 #include "prefs/preferencesmodule.h"
 #include "testsupport.h"
 
@@ -73,8 +72,6 @@ bool writeAll(const QString &path, const QByteArray &content)
 
 class TestPreferencesStore : public QObject {
     Q_OBJECT
-public:
-    TestPreferencesStore(App &app, TestSupport::RecordingServices &recorder) : app_(app), recorder_(recorder) {}
 
 private Q_SLOTS:
     void initTestCase();
@@ -111,8 +108,8 @@ private:
     // The other files in the folder: a failed save must leave no temporary file behind.
     QStringList strayFiles() const;
 
-    App &app_;
-    TestSupport::RecordingServices &recorder_;
+    // For the whole run, across the application objects each case makes.
+    TestSupport::RecordingServices recorder_;
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
@@ -126,11 +123,13 @@ QStringList TestPreferencesStore::strayFiles() const
 void TestPreferencesStore::initTestCase()
 {
     // Before the application object is registered, a message has nobody to show it.
+    TestSupport::endApp();
+    QVERIFY(!App::registered());
     QTemporaryDir dir;
     Platform::setPreferencesFolderOverride(dir.filePath(QStringLiteral("missing")));
     QVERIFY_THROWS_EXCEPTION(Platform::NilObjectException, PreferencesModule::loadPreferences());
-    app_.registerAsApplicationObject();
-    QCOMPARE(App::registered(), &app_);
+    App &app = TestSupport::startApp();
+    QCOMPARE(App::registered(), &app);
 }
 
 void TestPreferencesStore::init()
@@ -138,8 +137,9 @@ void TestPreferencesStore::init()
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     Platform::setPreferencesFolderOverride(dir_->path());
-    // A fresh launch: no dictionary, and the values as they are before the first load.
-    CommonPreferencesModule::dictionary_.reset();
+    // A fresh launch: a new application object, so no dictionary; the values as they are before
+    // the first load.
+    TestSupport::restartApp();
     PreferencesModule::display_ = 0;
     PreferencesModule::automaticPlay_ = false;
     PreferencesModule::preferencesWindowLeft_ = 0;
@@ -272,7 +272,7 @@ void TestPreferencesStore::save()
     QCOMPARE(strayFiles(), QStringList());
 
     // What was saved is what the next launch reads.
-    CommonPreferencesModule::dictionary_.reset();
+    TestSupport::restartApp();
     PreferencesModule::loadPreferences();
     QCOMPARE(int(PreferencesModule::preferencesWindowLeft_), left);
     QCOMPARE(int(PreferencesModule::preferencesWindowTop_), top);
@@ -310,8 +310,8 @@ void TestPreferencesStore::reset()
     QCOMPARE(strayFiles(), QStringList());
 
     // The next launch starts from the defaults.
-    CommonPreferencesModule::dictionary_.reset();
-    PreferencesModule::resetPreferences_ = false;
+    TestSupport::restartApp();
+    QCOMPARE(PreferencesModule::resetPreferences_, false);
     PreferencesModule::loadPreferences();
     QCOMPARE(int(PreferencesModule::preferencesWindowLeft_), -1);
     QCOMPARE(int(PreferencesModule::preferencesWindowTop_), -1);
@@ -768,12 +768,9 @@ int main(int argc, char **argv)
     if (!home.isValid())
         return 1;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    Platform::setPreferencesFolderOverride(home.path());
 
-    App app(argc, argv);
-    TestSupport::RecordingServices recorder;
-    TestPreferencesStore test(app, recorder);
-    return QTest::qExec(&test, argc, argv);
+    TestPreferencesStore test;
+    return TestSupport::runWithApp(argc, argv, &test);
 }
 
 #include "tst_preferencesstore.moc"

@@ -10,7 +10,6 @@
 #include "platform/movie/movieplayer.h"
 #include "platform/process/appidentity.h"
 #include "player/mainwindow.h"
-#include "prefs/commonpreferencesmodule.h"
 #include "prefs/preferencesmodule.h"
 #include "testsupport.h"
 
@@ -55,7 +54,7 @@ void setValues(const Values &v)
 // A window as the first Preferences command of a launch with these values finds it.
 PreferencesWindow *freshWindow(const Values &v = {})
 {
-    delete PreferencesWindow::existingInstance();
+    TestSupport::restartApp();
     setValues(v);
     return PreferencesWindow::instance();
 }
@@ -153,15 +152,12 @@ private Q_SLOTS:
 
 void TestPreferencesWindow::cleanup()
 {
-    delete PreferencesWindow::existingInstance();
-    delete MainWindow::existingInstance();
-    setValues({});
+    TestSupport::restartApp();
     QFile::remove(preferenceFile());
 }
 
 void TestPreferencesWindow::createdHiddenOnce()
 {
-    delete PreferencesWindow::existingInstance();
     QVERIFY(!PreferencesWindow::existingInstance());
     PreferencesWindow *w = PreferencesWindow::instance();
     QVERIFY(w);
@@ -681,7 +677,8 @@ void TestPreferencesWindow::closeRequestHidesAndKeepsValues()
     QVERIFY(w->MainResetPreferencesContainerControl()->ResetCheckBox()->isChecked());
 
     // Qt closing every window (as a quit through QCoreApplication::quit does) is not refused.
-    delete MainWindow::existingInstance();
+    // No movie window is among them here: closing it would quit.
+    QVERIFY(!MainWindow::existingInstance());
     QApplication::closeAllWindows();
     QVERIFY(!w->isVisible());
     QCOMPARE(PreferencesWindow::existingInstance(), w);
@@ -725,9 +722,7 @@ void TestPreferencesWindow::checkForUpdateReachesTheNextLaunch()
     QVERIFY(readFile(preferenceFile()).contains("\nCHECKFORUPDATE = True\n"));
 
     // The next launch: fresh values, read from the file.
-    delete PreferencesWindow::existingInstance();
-    setValues({});
-    CommonPreferencesModule::dictionary_.reset();
+    TestSupport::restartApp();
     PreferencesModule::loadPreferences();
     QCOMPARE(PreferencesModule::checkForUpdate_, true);
     QVERIFY(PreferencesWindow::instance()->MainCheckForUpdateContainerControl()->CheckCheckBox()->isChecked());
@@ -763,10 +758,13 @@ void TestPreferencesWindow::textsComeFromTheCatalogue()
 #ifndef REELVIEW_TEST_PREFS_CATALOGUE
     QSKIP("built without lrelease: no catalogue to look the texts up in");
 #else
+    // The window as a launch with this catalogue makes it (each test starts with a new
+    // application object).
     QTranslator catalogue;
     QVERIFY(catalogue.load(QStringLiteral(REELVIEW_TEST_PREFS_CATALOGUE)));
     QVERIFY(QCoreApplication::installTranslator(&catalogue));
-    PreferencesWindow *w = freshWindow();
+    QVERIFY(!PreferencesWindow::existingInstance());
+    PreferencesWindow *w = PreferencesWindow::instance();
     QCoreApplication::removeTranslator(&catalogue);
 
     const QList<std::pair<QString, QString>> expected = {

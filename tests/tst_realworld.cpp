@@ -100,13 +100,7 @@ private Q_SLOTS:
     // those below set shorter and longer ones of their own.
     void initTestCase() { QCOMPARE(Movie::defaultOpenTimeout, std::chrono::milliseconds(10s)); }
 
-    void cleanup()
-    {
-        Movie::setOpenTimeout(std::chrono::milliseconds(TestSupport::patienceMs));
-        delete MainWindow::existingInstance();
-        PreferencesModule::display_ = 0;
-        PreferencesModule::automaticPlay_ = true;
-    }
+    void cleanup() { TestSupport::restartApp(); }
 
     void opens_data()
     {

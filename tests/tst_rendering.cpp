@@ -139,7 +139,7 @@ private:
 
     MainWindow *openWindow(int display, const QString &file)
     {
-        delete MainWindow::existingInstance();
+        TestSupport::restartApp();
         PreferencesModule::display_ = display;
         PreferencesModule::automaticPlay_ = false;
         MainWindow *w = MainWindow::instance();
@@ -174,12 +174,7 @@ private Q_SLOTS:
                  opengl_ ? QStringLiteral("opengl") : QStringLiteral("software"));
     }
 
-    void cleanup()
-    {
-        delete MainWindow::existingInstance();
-        PreferencesModule::display_ = 0;
-        PreferencesModule::automaticPlay_ = true;
-    }
+    void cleanup() { TestSupport::restartApp(); }
 
     void rotatedMoviePlaysUpright_data()
     {

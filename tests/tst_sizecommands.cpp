@@ -125,13 +125,7 @@ private Q_SLOTS:
         QVERIFY(scratch_.isValid());
     }
 
-    void cleanup()
-    {
-        delete MainWindow::existingInstance();
-        PreferencesModule::display_ = 0;
-        PreferencesModule::automaticPlay_ = true;
-        Platform::Services::instance().reset();
-    }
+    void cleanup() { TestSupport::restartApp(); }
 
     // In a window: the window changes around its centre and the player fills it; no screen size
     // enters, so every row runs on every screen.

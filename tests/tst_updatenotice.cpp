@@ -34,11 +34,7 @@ void writePreferences(const QByteArray &content)
 class TestUpdateNotice : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        delete MainWindow::existingInstance();
-        CheckForUpdateModule::setServerOverride({});
-    }
+    void cleanup() { TestSupport::restartApp(); }
 
     void launch_data()
     {

@@ -3,13 +3,16 @@
 #include "dialogs/aboutwindow.h"
 #include "dialogs/preferenceswindow.h"
 #include "menu/menu.h"
+#include "platform/movie/movie.h"
 #include "platform/process/appidentity.h"
 #include "platform/process/exception.h"
 #include "platform/process/usermessage.h"
 #include "platform/window/appicon.h"
 #include "platform/window/services.h"
 #include "platform/window/windowsystemhooks.h"
+#include "player/filetypes.h"
 #include "player/mainwindow.h"
+#include "prefs/commonpreferencesmodule.h"
 #include "prefs/preferencesmodule.h"
 #include "update/checkforupdatemodule.h"
 
@@ -51,7 +54,26 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
 
 App::~App()
 {
+    // The windows first, while the window system is still there for them: an About window
+    // stands above the movie window, the Preferences window is on its own, and the movie window
+    // gives the bar back (and its handlers with it) as it goes. Then the bar itself, with the
+    // application's handlers.
+    AboutWindow::deleteAll();
+    delete PreferencesWindow::existingInstance();
+    delete MainWindow::existingInstance();
+    delete menuBar_;
+
+    // The values of the run, as the process releases them at its end: the preference dictionary
+    // and the file types; then the preference values as a launch finds them, the desktop's own
+    // services in place of a replacement (a recorder's, the quit by signal's), and what tests set
+    // for the run (the update check's server, the open's limit) back to Reelview's own.
+    CommonPreferencesModule::release();
+    FileTypes::Release();
+    PreferencesModule::restoreDefaults();
+    Platform::Services::instance().reset();
     CheckForUpdateModule::setNoticeReceiver(nullptr, {});
+    CheckForUpdateModule::setServerOverride({});
+    Platform::Movie::setOpenTimeout(Platform::Movie::defaultOpenTimeout);
     Platform::setUnhandledExceptionHandler({});
     if (registeredApp == this) {
         registeredApp = nullptr;
@@ -73,12 +95,13 @@ void App::registerAsApplicationObject()
 
 void App::setMenuBar(Menu *bar)
 {
+    menuBar_ = bar;
     Menu::install(bar);
 }
 
 Menu *App::menuBar() const
 {
-    return Menu::installed();
+    return menuBar_;
 }
 
 void App::displayMessage(const QString &text)

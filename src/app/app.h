@@ -1,12 +1,19 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <QString>
 #include <exception>
 
 class Menu;
 
-// The one application object. Holds no state of its own between events.
+// The one application object, and the owner of what lives as long as it: the windows (the movie
+// window, the Preferences window, the About window, each made on first use by its own instance()),
+// the menu bar with the handlers bound to it, the window-system hooks, and the process-wide
+// values the run sets (the preference values and dictionary, the file types, the desktop
+// services, the update check's receiver). As it goes it deletes the windows and the bar and puts
+// every value back as a launch finds it, so a next application object in the same process (a
+// test's) starts as a launch does.
 class App : public QApplication {
     Q_OBJECT
 public:
@@ -24,9 +31,19 @@ public:
     void displayMessage(const QString &text);
     void quitApplication();
 
-    // The application's menu bar, installed once at start-up.
+    // The application's menu bar, set once at start-up: from then on App owns it and deletes it
+    // as it goes. The rooms below App reach it as Menu::installed().
     void setMenuBar(Menu *bar);
     Menu *menuBar() const;
+
+    // How far the launch has come, as the start-up sequence (startup.cpp) records it.
+    struct Launch {
+        // The launch's Open event has begun: the preferences are being loaded, or are.
+        bool opened = false;
+        // A quit by signal came before that; it is carried out right after the Open event.
+        bool quitAfterOpen = false;
+    };
+    Launch &launch() { return launch_; }
 
     // The application's events.
     void Event_Open();
@@ -48,4 +65,8 @@ public:
     static QString unhandledExceptionReport(const std::exception *error);
 
     bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    QPointer<Menu> menuBar_;
+    Launch launch_;
 };

@@ -18,11 +18,6 @@
 
 namespace {
 
-// The launch's Open event has begun: the preferences are being loaded, or are.
-bool launchOpened = false;
-// A quit by signal came before that; it is carried out right after the Open event.
-bool quitAfterOpen = false;
-
 void NewAppInstance(App &app)
 {
     app.setMenuBar(Menu::instance());
@@ -88,10 +83,10 @@ void queueLaunchEvents(App &app, DocumentQueue &documents)
     QTimer::singleShot(0, &documents, [&app, &documents] {
         // Marked before the event runs: a quit that comes while its message (no preferences
         // folder) is up must end that box, not wait behind it.
-        launchOpened = true;
+        app.launch().opened = true;
         Platform::runGuarded([&app] { app.Event_Open(); });
         documents.start();
-        if (std::exchange(quitAfterOpen, false))
+        if (std::exchange(app.launch().quitAfterOpen, false))
             quitOnSignal(app);
     });
 }
@@ -104,8 +99,8 @@ void quitOnSignal(App &app)
     };
     // Before the Open event the preferences aren't loaded: quitting now would save the defaults
     // over the user's file, and the Open event would show the closed movie window again.
-    if (!launchOpened) {
-        quitAfterOpen = true;
+    if (!app.launch().opened) {
+        app.launch().quitAfterOpen = true;
         return;
     }
     Platform::runGuarded([&app] { app.Event_HandleAppleEvent(QStringLiteral("aevt"), QStringLiteral("quit")); });

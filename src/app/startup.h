@@ -5,7 +5,7 @@
 class App;
 
 // Runs once before the event loop: file types, the application object with its menu bar, the
-// application's menu handlers.
+// application's menu handlers. What it makes or sets lives as long as app (see App).
 void Startup(App &app);
 
 // How queued documents open: each through App's OpenDocument; the next once this one has

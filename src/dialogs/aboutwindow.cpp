@@ -6,6 +6,7 @@
 #include "platform/window/services.h"
 #include "platform/window/timer.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
@@ -43,6 +44,14 @@ AboutWindow *AboutWindow::instance()
     if (!registeredWindow)
         registeredWindow = new AboutWindow;
     return registeredWindow;
+}
+
+void AboutWindow::deleteAll()
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows)
+        if (auto *about = qobject_cast<AboutWindow *>(window))
+            delete about;
 }
 
 QImage AboutWindow::AboutWindowMetalPicture()

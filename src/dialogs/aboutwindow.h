@@ -21,6 +21,9 @@ public:
     // The one window: the existing one, or a new one, created hidden and fully transparent with
     // its fade-in already running. Never shows it.
     static AboutWindow *instance();
+    // Deletes every About window there is: the one instance() hands out and any closed one still
+    // waiting for its deletion. The application object does as it goes.
+    static void deleteAll();
 
     // The backdrop from the data folder, kept for the rest of the run once it has loaded; a
     // null image while the file is missing or unreadable, and the next call tries again.

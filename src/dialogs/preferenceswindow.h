@@ -11,7 +11,7 @@ class QPushButton;
 class QRadioButton;
 
 // The one Preferences window: a fixed 320 x 280 window, created hidden by the first call of
-// instance() and kept until the program quits. Every control writes its preference value the
+// instance() and kept until the program quits (the application object deletes it as it goes). Every control writes its preference value the
 // moment it changes; OK (and the window manager's close request) only hides the window.
 // UI thread only.
 class PreferencesWindow : public QWidget {

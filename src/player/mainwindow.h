@@ -18,7 +18,8 @@ class Timer;
 } // namespace Platform
 
 // The one movie window: holds the movie player and the two timers that hide the menu bar in
-// full screen and the pointer when it rests. Created hidden on first use of instance().
+// full screen and the pointer when it rests. Created hidden on first use of instance(); the
+// application object owns it and deletes it as it goes.
 class MainWindow : public Platform::DocumentWindow {
     Q_OBJECT
 public:

@@ -116,6 +116,11 @@ void loadFile(const QString &file)
     readLines(content);
 }
 
+void release()
+{
+    dictionary_.reset();
+}
+
 bool isValueOfVariableDefined(const QString &key)
 {
     if (!dictionary_)

@@ -18,12 +18,16 @@
 namespace CommonPreferencesModule {
 
 // Key -> value as read and trimmed. Absent until the first file that could be opened, then only
-// ever added to. Process-wide; tests reset it between cases.
+// ever added to until it is released.
 extern std::optional<QHash<QString, QString>> dictionary_;
 
 // A larger file is not one Reelview wrote: it is treated as unreadable, so a runaway file can
 // neither exhaust memory nor stall the launch.
 inline constexpr qint64 maximumFileSize = 16 * 1024 * 1024;
+
+// Releases dictionary_: absent again, as before the first file. The application object does as
+// it goes; the next one reads its launch's file into a dictionary of its own.
+void release();
 
 // Reads the file at `file` into dictionary_. An empty path (no reference), a missing file, and
 // anything that can't be read as a regular file read nothing and show nothing.

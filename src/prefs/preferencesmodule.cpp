@@ -30,7 +30,8 @@ bool resetPreferences_ = false;
 namespace {
 
 // The five stored values, in the order the file holds them, each with its key and the value it
-// takes when the file has no non-empty entry for that key. Loading and saving both walk this.
+// takes when the file has no non-empty entry for that key. Loading, saving and restoring the
+// defaults walk this.
 struct StoredValue {
     const char *key;
     std::variant<std::int32_t *, bool *> value;
@@ -95,6 +96,17 @@ void loadPreferences()
         else if (auto *boolean = std::get_if<bool *>(&stored.value))
             **boolean = defined ? getBooleanOfVariable(key) : std::get<bool>(stored.fallback);
     }
+}
+
+void restoreDefaults()
+{
+    for (const StoredValue &stored : storedValues) {
+        if (auto *integer = std::get_if<std::int32_t *>(&stored.value))
+            **integer = std::get<std::int32_t>(stored.fallback);
+        else if (auto *boolean = std::get_if<bool *>(&stored.value))
+            **boolean = std::get<bool>(stored.fallback);
+    }
+    resetPreferences_ = false;
 }
 
 void savePreferences()

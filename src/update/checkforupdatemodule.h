@@ -21,7 +21,7 @@ void checkForUpdate();
 void setNoticeReceiver(QObject *receiver, std::function<void(const QString &notice)> show);
 
 // Tests ask their own server ("127.0.0.1:port") with their own time-out; an empty address
-// goes back to the maker's host and 10 s.
+// goes back to the maker's host and 10 s. The application object does so as it goes.
 void setServerOverride(const QString &address, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 } // namespace CheckForUpdateModule

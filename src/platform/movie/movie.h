@@ -30,7 +30,8 @@ public:
     // How long an open may take before it ends as "not a movie": long enough for a large file
     // on a slow disk, short enough that a stuck open is reported. Opens started later use
     // another limit once one is set (tests do, to reach the end of a stuck open at once or to
-    // give an artificially slow disk all the time it needs). UI thread only.
+    // give an artificially slow disk all the time it needs; the application object puts the
+    // default back as it goes). UI thread only.
     static constexpr std::chrono::milliseconds defaultOpenTimeout{10000};
     static std::chrono::milliseconds openTimeout();
     static void setOpenTimeout(std::chrono::milliseconds timeout);

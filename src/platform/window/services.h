@@ -30,6 +30,9 @@ struct Services {
     // Whether Reelview is the active application.
     std::function<bool()> frontmost;
 
+    // The services in force, process-wide; UI thread. Whoever replaces one (a test's recorder,
+    // the quit by signal that sends messages to the standard error stream) does so for the
+    // application object that runs: it puts them back (reset) as it goes.
     static Services &instance();
     // Puts every service back to the real desktop's.
     void reset();
