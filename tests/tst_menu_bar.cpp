@@ -6,6 +6,7 @@
 #include "menu/menuitems.h"
 #include "menu/menumodule.h"
 #include "platform/process/exception.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QMenu>
@@ -198,8 +199,7 @@ private Q_SLOTS:
 
 void TestMenuBar::cleanup()
 {
-    MenuDispatcher::instance().clearWindowHandlers();
-    Platform::setUnhandledExceptionHandler({});
+    TestSupport::restartApp();
 }
 
 void TestMenuBar::menusInOrderWithTheirItemCounts()
@@ -351,7 +351,10 @@ void TestMenuBar::findsItemsInsideMenusByName()
 
 void TestMenuBar::itemAccessorsNeedTheApplication()
 {
-    // This test has no registered application object: the accessors must say so, not crash.
+    // Without an application object there is no bar: the accessors must say so, not crash.
+    TestSupport::endApp();
+    const auto restart = qScopeGuard([] { TestSupport::startApp(); });
+    QVERIFY(!Menu::existingInstance());
     QVERIFY_THROWS_EXCEPTION(Platform::NilObjectException, SizeFullScreenWindow());
     QVERIFY_THROWS_EXCEPTION(Platform::NilObjectException, MovieShowHideController());
 }
@@ -382,7 +385,7 @@ void TestMenuBar::dispatchOrder()
     QFETCH(bool, expectedResult);
     QFETCH(int, expectedReports);
 
-    // A name of its own per row: application handlers stay registered for the process.
+    // A name of its own per row, none of the bar's: only this row's handlers answer to it.
     const QString name = QStringLiteral("TestCommand ") + QString::fromLatin1(QTest::currentDataTag());
     QStringList calls;
     int reports = 0;
@@ -417,9 +420,10 @@ void TestMenuBar::everyItemDispatchesItsName()
     for (QAction *item : items) {
         const QString name = item->objectName();
         expected << name;
+        // Handled here: the application's own commands (Quit, the Help pages) don't run after it.
         MenuDispatcher::instance().registerWindowHandler(name, [&dispatched, name] {
             dispatched << name;
-            return false;
+            return true;
         });
     }
     for (QAction *item : items)
@@ -466,9 +470,10 @@ void TestMenuBar::shortcutsWorkFromAnotherWindowWithTheBarHidden()
     QStringList dispatched;
     for (QAction *item : bar->commandActions()) {
         const QString name = item->objectName();
+        // Handled here: the application's own commands (Quit, Preferences) don't run after it.
         MenuDispatcher::instance().registerWindowHandler(name, [&dispatched, name] {
             dispatched << name;
-            return false;
+            return true;
         });
     }
     QTest::keyClick(&other, static_cast<Qt::Key>(key), Qt::ControlModifier);
@@ -476,5 +481,5 @@ void TestMenuBar::shortcutsWorkFromAnotherWindowWithTheBarHidden()
     QCOMPARE(dispatched, (QStringList{command, command}));
 }
 
-QTEST_MAIN(TestMenuBar)
+REELVIEW_TEST_MAIN(TestMenuBar)
 #include "tst_menu_bar.moc"

@@ -4,7 +4,6 @@
 #include "menu/menu.h"
 #include "menu/menudispatcher.h"
 #include "menu/menuitems.h"
-#include "app/startup.h"
 #include "platform/process/appidentity.h"
 #include "platform/movie/movieplayer.h"
 #include "player/mainwindow.h"
@@ -12,14 +11,12 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestMenuWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
 
     void everyItemReachesItsHandler_data();
     void everyItemReachesItsHandler();
@@ -35,24 +32,15 @@ private Q_SLOTS:
 
 private:
     MainWindow *window_ = nullptr;
-    QTemporaryDir preferences_;
 };
 
 void TestMenuWindow::initTestCase()
 {
-    // Nothing here may touch the user's real preference file.
-    QVERIFY(preferences_.isValid());
-    Platform::setPreferencesFolderOverride(preferences_.path());
     window_ = MainWindow::instance();
     QVERIFY(window_);
     window_->show();
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_));
-}
-
-void TestMenuWindow::cleanupTestCase()
-{
-    Platform::setPreferencesFolderOverride({});
 }
 
 void TestMenuWindow::everyItemReachesItsHandler_data()
@@ -194,12 +182,8 @@ void TestMenuWindow::helpCommandReachesTheApplication()
     QCOMPARE(services.urls, QStringList{Platform::webHost() + QStringLiteral("/contacts.php")});
 }
 
-int main(int argc, char **argv)
-{
-    App app(argc, argv);
-    Startup(app);
-    TestMenuWindow test;
-    return QTest::qExec(&test, argc, argv);
-}
+// The application object as the program starts it; its preference folder a temporary one, so
+// nothing here touches the user's real preference file.
+REELVIEW_TEST_MAIN(TestMenuWindow)
 
 #include "tst_menu_window.moc"

@@ -96,7 +96,6 @@ void App::registerAsApplicationObject()
 void App::setMenuBar(Menu *bar)
 {
     menuBar_ = bar;
-    Menu::install(bar);
 }
 
 Menu *App::menuBar() const

@@ -32,7 +32,7 @@ public:
     void quitApplication();
 
     // The application's menu bar, set once at start-up: from then on App owns it and deletes it
-    // as it goes. The rooms below App reach it as Menu::installed().
+    // as it goes. The rooms below App reach it as Menu::existingInstance().
     void setMenuBar(Menu *bar);
     Menu *menuBar() const;
 

@@ -114,7 +114,9 @@ QAction::MenuRole roleFor(Menu::ItemKind kind)
     return QAction::NoRole;
 }
 
-QPointer<Menu> &installedBar()
+// The one process-wide reference to the bar. Guarded: App deletes the bar as it goes, and the
+// next start-up builds another.
+QPointer<Menu> &theBar()
 {
     static QPointer<Menu> bar;
     return bar;
@@ -124,22 +126,15 @@ QPointer<Menu> &installedBar()
 
 Menu *Menu::instance()
 {
-    // A QPointer, not a plain pointer: should a window ever take the bar down with it, the next
-    // caller gets a new bar instead of a dangling one.
-    static QPointer<Menu> bar;
+    QPointer<Menu> &bar = theBar();
     if (!bar)
         bar = new Menu;
     return bar;
 }
 
-Menu *Menu::installed()
+Menu *Menu::existingInstance()
 {
-    return installedBar();
-}
-
-void Menu::install(Menu *bar)
-{
-    installedBar() = bar;
+    return theBar();
 }
 
 Menu::Menu()
@@ -270,7 +265,7 @@ void Menu::addItem(QMenu *menu, const char *name, QString (*caption)(), const ch
         // shortcuts must work there all the same.
         item->setShortcutContext(Qt::ApplicationShortcut);
         item->setMenuRole(roleFor(kind));
-        connect(item, &QAction::triggered, this, [itemName] { MenuDispatcher::instance().dispatch(itemName); });
+        connect(item, &QAction::triggered, this, [this, itemName] { dispatcher_.dispatch(itemName); });
     } else {
         // The caption "-" means a separator line; Qt would print the dash beside the line.
         item->setSeparator(true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "menu/menudispatcher.h"
+
 #include <QKeySequence>
 #include <QList>
 #include <QMenuBar>
@@ -12,7 +14,7 @@ class QMenu;
 
 // The application's one menu bar, built once at start-up and never restructured: six menus
 // whose items carry their command name as object name. Choosing an item, or pressing its
-// shortcut in any of Reelview's windows, dispatches that name through MenuDispatcher.
+// shortcut in any of Reelview's windows, dispatches that name through the bar's MenuDispatcher.
 class Menu : public QMenuBar {
     Q_OBJECT
 public:
@@ -27,11 +29,17 @@ public:
     // Preferences, whose text stays empty.
     static constexpr const char *KeyboardShortcutProperty = "KeyboardShortcut";
 
+    // The application's one bar: the first call builds it (start-up's, which hands it to App:
+    // App owns it and deletes it as it goes); every later call returns that same bar, until App
+    // has deleted it and the next start-up builds another.
     static Menu *instance();
+    // The bar if one is built, else nullptr; never builds one. How the rooms below App reach the
+    // application's bar: the movie window holds it, the item accessors look into it.
+    static Menu *existingInstance();
 
-    // The bar start-up installed as the application's menu bar; nullptr before that.
-    static Menu *installed();
-    static void install(Menu *bar);
+    // Where the bar's items send their names. Owned by the bar: the handlers bound to it go with
+    // it.
+    MenuDispatcher &dispatcher() { return dispatcher_; }
 
     // Runs, guarded, each time one of the menus is about to open, so the window that owns the
     // switching captions can bring them up to date first. Empty: nothing runs.
@@ -81,6 +89,7 @@ private:
     void giveDesktopKeys();
     void leaveKeyboardMode();
 
+    MenuDispatcher dispatcher_;
     std::function<void()> enableMenuItems_;
     QAction *keyboardAccess_ = nullptr;
 };

@@ -1,11 +1,14 @@
 #include "menu/menudispatcher.h"
 
+#include "menu/menu.h"
 #include "platform/process/exception.h"
 
 MenuDispatcher &MenuDispatcher::instance()
 {
-    static MenuDispatcher dispatcher;
-    return dispatcher;
+    Menu *bar = Menu::existingInstance();
+    if (!bar)
+        throw Platform::NilObjectException();
+    return bar->dispatcher();
 }
 
 void MenuDispatcher::registerWindowHandler(const QString &name, Handler handler)

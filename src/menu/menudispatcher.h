@@ -6,11 +6,14 @@
 #include <functional>
 
 // Menu commands travel by item name. The movie window's handler for a name runs first; unless
-// it returns true, the application's handler for that name runs.
+// it returns true, the application's handler for that name runs. Each menu bar owns one (see
+// Menu::dispatcher): the handlers go with the bar. UI thread only.
 class MenuDispatcher {
 public:
     using Handler = std::function<bool()>;
 
+    // The application's bar's (Menu::existingInstance); raises Platform::NilObjectException
+    // while no bar is built.
     static MenuDispatcher &instance();
 
     void registerWindowHandler(const QString &name, Handler handler);

@@ -9,7 +9,7 @@ namespace {
 
 QAction *installedMenuItem(const QString &name)
 {
-    Menu *bar = Menu::installed();
+    Menu *bar = Menu::existingInstance();
     if (!bar)
         throw Platform::NilObjectException();
     QAction *item = bar->findItem(name);

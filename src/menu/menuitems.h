@@ -3,7 +3,7 @@
 class QAction;
 
 // The two items whose captions the movie window switches, looked up by name in the application's
-// installed menu bar on every call. Each raises Platform::NilObjectException when start-up has
-// not installed the bar yet or the item is missing.
+// menu bar on every call. Each raises Platform::NilObjectException while there is no bar (before
+// start-up has built it, or after App has gone) or the item is missing.
 QAction *SizeFullScreenWindow();
 QAction *MovieShowHideController();

@@ -64,21 +64,24 @@ MainWindow::MainWindow()
     secondTimer_->setPeriod(5000);
     secondTimer_->setMode(Platform::Timer::ModeMultiple);
 
-    // The application's bar, once start-up has installed one; its switching captions follow
-    // this window for as long as it exists.
-    if (Menu *bar = Menu::installed())
-        setMenuBar(bar);
-    captionsMenu_ = Menu::instance();
-    captionsMenu_->setEnableMenuItemsHandler([this] { Event_EnableMenuItems(); });
+    // The application's bar, which start-up built and App owns: this window holds it, its
+    // switching captions follow this window and its commands reach this window's handlers, for as
+    // long as the window exists.
+    bar_ = Menu::existingInstance();
+    if (bar_) {
+        setMenuBar(bar_);
+        bar_->setEnableMenuItemsHandler([this] { Event_EnableMenuItems(); });
+    }
 
     AddMenuHandlers();
 }
 
 MainWindow::~MainWindow()
 {
-    MenuDispatcher::instance().clearWindowHandlers();
-    if (captionsMenu_)
-        captionsMenu_->setEnableMenuItemsHandler({});
+    if (bar_) {
+        bar_->dispatcher().clearWindowHandlers();
+        bar_->setEnableMenuItemsHandler({});
+    }
     // The menu bar belongs to the application and outlives this window.
     if (menuBar())
         menuBar()->setParent(nullptr);
@@ -113,10 +116,12 @@ void MainWindow::AddMenuHandlers()
         {"VolumeMute", &MainWindow::VolumeMute_Action},
         {"SizeRestoreSize", &MainWindow::SizeRestoreSize_Action},
     };
+    if (!bar_)
+        return;
     // A command chosen while a movie opens runs once the open is done, in its turn.
     for (const auto &row : bindings) {
         const auto handler = row.handler;
-        MenuDispatcher::instance().registerWindowHandler(QString::fromLatin1(row.name), [this, handler] {
+        bar_->dispatcher().registerWindowHandler(QString::fromLatin1(row.name), [this, handler] {
             whenFree([this, handler] { (this->*handler)(); });
             return false;
         });

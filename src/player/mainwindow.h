@@ -113,7 +113,8 @@ private:
     int previousMouseY_ = 0;
     // Folder of the last movie opened this run, by any way; the open dialog starts there.
     QString lastMovieFolder_;
-    QPointer<Menu> captionsMenu_;
+    // The application's bar, as start-up built it; App owns it.
+    QPointer<Menu> bar_;
     std::unique_ptr<Platform::MovieOpening> opening_;
     std::deque<std::function<void()>> waiting_;
     bool busy_ = false;
