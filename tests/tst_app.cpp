@@ -1,14 +1,26 @@
-// The application object: the unhandled-exception report, the system's quit request, messages.
+// The application object: what goes with it, the unhandled-exception report, the system's quit
+// request, messages.
 #include "app/app.h"
+#include "dialogs/aboutwindow.h"
+#include "dialogs/preferenceswindow.h"
+#include "menu/menu.h"
 #include "menu/menudispatcher.h"
+#include "platform/movie/movie.h"
 #include "platform/process/exception.h"
+#include "platform/process/usermessage.h"
 #include "platform/window/services.h"
 #include "platform/window/timer.h"
+#include "player/filetypes.h"
 #include "player/mainwindow.h"
+#include "prefs/commonpreferencesmodule.h"
+#include "prefs/displaymode.h"
+#include "prefs/preferencesmodule.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -41,6 +53,76 @@ class TestApp : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void cleanup() { TestSupport::restartApp(); }
+
+    // The application object that goes takes what lives as long as it with it: its windows, its
+    // menu bar with the handlers bound to it, the values of its run. The next one starts as a
+    // launch does.
+    void endingTheApplicationObjectLeavesNothingBehind()
+    {
+        App *first = App::registered();
+        QVERIFY(first);
+        QPointer<MainWindow> movie = MainWindow::instance();
+        QPointer<PreferencesWindow> preferences = PreferencesWindow::instance();
+        QVERIFY(MenuDispatcher::instance().dispatch(QStringLiteral("AppleAbout")));
+        QPointer<AboutWindow> about;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<AboutWindow *>(w))
+                about = found;
+        QVERIFY(about);
+        QPointer<Menu> bar = first->menuBar();
+        QVERIFY(bar);
+        QCOMPARE(movie->menuBar(), bar.data());
+        QVERIFY(MenuDispatcher::instance().hasWindowHandler(QStringLiteral("FileOpen")));
+        first->launch().opened = true;
+        PreferencesModule::display_ = DisplayMode::windowWithProportions;
+        PreferencesModule::automaticPlay_ = false;
+        PreferencesModule::preferencesWindowLeft_ = 10;
+        PreferencesModule::preferencesWindowTop_ = 20;
+        PreferencesModule::checkForUpdate_ = true;
+        PreferencesModule::resetPreferences_ = true;
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("Reelview")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("DISPLAY = 1\n");
+        file.close();
+        CommonPreferencesModule::loadFile(file.fileName());
+        QVERIFY(CommonPreferencesModule::dictionary_);
+        QVERIFY(FileTypes::pAny() && FileTypes::pVideo());
+        int beeps = 0;
+        Platform::Services::instance().beep = [&beeps] { ++beeps; };
+
+        TestSupport::endApp();
+        QVERIFY(!App::registered());
+        QVERIFY(!movie);
+        QVERIFY(!preferences);
+        QVERIFY(!about);
+        QVERIFY(!bar);
+        QVERIFY(!MainWindow::existingInstance());
+        QVERIFY(!PreferencesWindow::existingInstance());
+        QVERIFY(!Menu::existingInstance());
+        QVERIFY_THROWS_EXCEPTION(Platform::NilObjectException, MenuDispatcher::instance());
+        QVERIFY_THROWS_EXCEPTION(Platform::NilObjectException, Platform::displayMessage(QStringLiteral("to nobody")));
+        QVERIFY(!CommonPreferencesModule::dictionary_);
+        QVERIFY(!FileTypes::pAny() && !FileTypes::pVideo());
+        QCOMPARE(PreferencesModule::display_, DisplayMode::fullScreenWithoutProportions);
+        QCOMPARE(PreferencesModule::automaticPlay_, true);
+        QCOMPARE(PreferencesModule::preferencesWindowLeft_, -1);
+        QCOMPARE(PreferencesModule::preferencesWindowTop_, -1);
+        QCOMPARE(PreferencesModule::checkForUpdate_, false);
+        QCOMPARE(PreferencesModule::resetPreferences_, false);
+        QCOMPARE(Platform::Movie::openTimeout(), Platform::Movie::defaultOpenTimeout);
+
+        App &next = TestSupport::startApp();
+        QCOMPARE(App::registered(), &next);
+        QVERIFY(!next.launch().opened);
+        QVERIFY(next.menuBar());
+        QCOMPARE(next.menuBar(), Menu::existingInstance());
+        QVERIFY(!MenuDispatcher::instance().hasWindowHandler(QStringLiteral("FileOpen")));
+        QVERIFY(MenuDispatcher::instance().hasApplicationHandler(QStringLiteral("AppleAbout")));
+        // The desktop's own beep again, not the one this test put in.
+        Platform::Services::instance().beep();
+        QCOMPARE(beeps, 0);
+    }
 
     void reportLines_data()
     {
