@@ -138,7 +138,8 @@ for i in $(seq 1 $burst); do
     (status=0; timeout 300 "$reelview" "$work/burst-$i.mp4" >/dev/null 2>"$work/burst-$i.err" || status=$?
      echo $status >"$work/burst-$i.status") &
 done
-ended_launches() { ls "$work"/burst-*.status 2>/dev/null | wc -l; }
+# (find, not ls: before the first launch has ended there is nothing to list, which is no error.)
+ended_launches() { find "$work" -maxdepth 1 -name 'burst-*.status' | wc -l; }
 taken_launches() { cat "$work"/burst-*.status 2>/dev/null | grep -cx 0 || true; }
 shown=0
 ended=0
