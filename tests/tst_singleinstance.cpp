@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -570,6 +571,15 @@ void TestSingleInstance::survivesRunningOutOfDescriptors()
     QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
 
     const QByteArray path = socketPath();
+    // The launch's thread is made while descriptors are still there (a thread's start may take
+    // one, under the sanitizers for instance); it hands over once it is told to.
+    std::promise<void> go;
+    auto launch = std::async(std::launch::async, [path, told = go.get_future()] {
+        told.wait();
+        return Platform::handOver(path, {"/late.mp4"}, 60s);
+    });
+    // Told in any case, so a check that fails before it doesn't leave the thread waiting.
+    auto tell = qScopeGuard([&go] { go.set_value(); });
     std::vector<int> filler;
     for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
         filler.push_back(fd);
@@ -585,7 +595,8 @@ void TestSingleInstance::survivesRunningOutOfDescriptors()
         if (qstrcmp(context.category, "reelview.instance") == 0 && text.startsWith(QLatin1String("could not accept")))
             ++refusals;
     });
-    auto launch = std::async(std::launch::async, [path] { return Platform::handOver(path, {"/late.mp4"}, 60s); });
+    tell.dismiss();
+    go.set_value();
     // Two attempts: the server met the shortage and came back for another try.
     const bool triedTwice = QTest::qWaitFor([] { return refusals >= 2; }, TestSupport::patienceMs);
     const bool stillListening = server->isListening() && QFileInfo::exists(QString::fromUtf8(path));
