@@ -215,6 +215,65 @@ private Q_SLOTS:
             QVERIFY(m.startsWith(QLatin1String("Unhandled exception\nType: ")));
     }
 
+    // A repeating timer whose action rests stops ticking until the UI thread gets an event that
+    // is not a timer's tick; then it ticks again. Fire-once timers ignore it.
+    void restingTimerWakesWithTheNextEvent()
+    {
+        QCoreApplication::sendPostedEvents();
+        int ticks = 0;
+        Platform::Timer resting;
+        resting.action = [&ticks](Platform::Timer &timer) {
+            if (++ticks == 2)
+                timer.rest();
+        };
+        resting.setPeriod(1);
+        resting.setMode(Platform::Timer::ModeMultiple);
+        QTRY_VERIFY_WITH_TIMEOUT(resting.isResting(), TestSupport::patienceMs);
+        QCOMPARE(ticks, 2);
+
+        // Another timer's ticks are no news.
+        int otherTicks = 0;
+        Platform::Timer other;
+        other.action = [&otherTicks](Platform::Timer &) { ++otherTicks; };
+        other.setPeriod(1);
+        other.setMode(Platform::Timer::ModeMultiple);
+        QTRY_VERIFY_WITH_TIMEOUT(otherTicks >= 20, TestSupport::patienceMs);
+        other.setMode(Platform::Timer::ModeOff);
+        QVERIFY(resting.isResting());
+        QCOMPARE(ticks, 2);
+
+        // Anything else is: a message from another thread, input, a window's change.
+        QObject receiver;
+        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 4, TestSupport::patienceMs);
+        QVERIFY(!resting.isResting());
+
+        // Turned off while resting, it stays off whatever comes.
+        ticks = 0;
+        resting.action = [&ticks](Platform::Timer &timer) {
+            ++ticks;
+            timer.rest();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(resting.isResting(), TestSupport::patienceMs);
+        resting.setMode(Platform::Timer::ModeOff);
+        QVERIFY(!resting.isResting());
+        const int before = ticks;
+        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(ticks, before);
+
+        Platform::Timer once;
+        bool fired = false;
+        once.action = [&fired](Platform::Timer &timer) {
+            fired = true;
+            timer.rest();
+        };
+        once.setPeriod(1);
+        once.setMode(Platform::Timer::ModeSingle);
+        QTRY_VERIFY_WITH_TIMEOUT(fired, TestSupport::patienceMs);
+        QVERIFY(!once.isResting());
+    }
+
     void displayMessageOrder_data()
     {
         QTest::addColumn<QString>("text");

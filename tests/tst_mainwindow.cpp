@@ -235,6 +235,52 @@ private Q_SLOTS:
         QCOMPARE(w->menuBar()->isVisible(), visible);
     }
 
+    // A paused movie must not wake the machine ten times a second: the bar's timer rests once
+    // two ticks read the same, as long as the pointer's moves reach Reelview as events; the
+    // next move brings it back, and the bar still comes when the pointer reaches the top.
+    void menuBarTimerRestsUntilThePointerMoves_data()
+    {
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("pointer over the window") << true;
+        QTest::newRow("pointer elsewhere, asked each tick") << false;
+    }
+
+    void menuBarTimerRestsUntilThePointerMoves()
+    {
+        QFETCH(bool, followed);
+        MainWindow *w = freshWindow(0);
+        QPoint pointer(50, TestSupport::screenHeight() / 2);
+        int reads = 0;
+        auto &services = Platform::Services::instance();
+        services.pointerPosition = [&] {
+            ++reads;
+            return pointer;
+        };
+        services.pointerFollowed = [&] { return followed; };
+        Platform::Timer *timer = w->MainTimer();
+        QCOMPARE(timer->mode(), int(Platform::Timer::ModeMultiple));
+        if (!followed) {
+            QTRY_VERIFY_WITH_TIMEOUT(reads >= 4, TestSupport::patienceMs);
+            QVERIFY(!timer->isResting());
+            QVERIFY(!w->menuBarVisible());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(timer->isResting(), TestSupport::patienceMs);
+        QVERIFY(!w->menuBarVisible());
+
+        // The pointer goes to the top of the screen: its move reaches the window.
+        pointer = QPoint(50, 0);
+        QVERIFY(w->windowHandle());
+        QMouseEvent move(QEvent::MouseMove, QPointF(pointer), QPointF(pointer), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(w->windowHandle(), &move);
+        QTRY_VERIFY_WITH_TIMEOUT(w->menuBarVisible(), TestSupport::patienceMs);
+        QVERIFY(w->menuBar()->isVisible());
+        // And it rests again with the bar up.
+        QTRY_VERIFY_WITH_TIMEOUT(timer->isResting(), TestSupport::patienceMs);
+        QVERIFY(w->menuBarVisible());
+    }
+
     // In full screen the bar floats over the picture: showing it never moves the player.
     void menuBarFloatsOverThePictureInFullScreen()
     {

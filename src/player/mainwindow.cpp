@@ -158,7 +158,7 @@ void MainWindow::fitPlayerToWindow()
     mainMoviePlayer_->setHeight(Height());
 }
 
-void MainWindow::MainTimer_Action(Platform::Timer &)
+void MainWindow::MainTimer_Action(Platform::Timer &timer)
 {
     auto &services = Platform::Services::instance();
     std::int32_t h = menuBarHeight();
@@ -170,6 +170,15 @@ void MainWindow::MainTimer_Action(Platform::Timer &)
         hide = t < h;
     }
     setMenuBarVisible(!hide);
+
+    // Ten ticks a second would keep a paused movie waking the machine for nothing. Everything
+    // read here but the pointer changes only with an event (the window moved, the bar changed,
+    // a menu closed); the pointer does too while it is over Reelview. So when this tick read and
+    // left what the last one did, the next would as well until some event comes: rest till then.
+    const BarReading reading{y, Top(), h, menuBarVisible()};
+    if (lastBarReading_ == reading && services.pointerFollowed())
+        timer.rest();
+    lastBarReading_ = reading;
 }
 
 void MainWindow::SecondTimer_Action(Platform::Timer &)

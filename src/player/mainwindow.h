@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Menu;
 
@@ -111,6 +112,16 @@ private:
     Platform::Timer *secondTimer_ = nullptr;
     int previousMouseX_ = 0;
     int previousMouseY_ = 0;
+    // What the bar's timer read and left at its last tick: two ticks alike, with the pointer
+    // followed by events, and it rests until something happens.
+    struct BarReading {
+        int pointerY = 0;
+        int top = 0;
+        int band = 0;
+        bool barVisible = false;
+        bool operator==(const BarReading &) const = default;
+    };
+    std::optional<BarReading> lastBarReading_;
     // Folder of the last movie opened this run, by any way; the open dialog starts there.
     QString lastMovieFolder_;
     // The application's bar, as start-up built it; App owns it.

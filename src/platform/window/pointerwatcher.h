@@ -25,6 +25,9 @@ public:
 
     // The pointer's position in global screen coordinates.
     QPoint position();
+    // Whether every move of the pointer reaches the application as an event, so the position
+    // changes only with one: the pointer is over one of Reelview's windows.
+    bool follows() const { return known_; }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

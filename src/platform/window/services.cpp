@@ -148,6 +148,10 @@ void Services::reset()
         openInBrowser(QUrl::fromUserInput(address), std::move(failed));
     };
     pointerPosition = &watchedPointerPosition;
+    pointerFollowed = [] {
+        const PointerWatcher *watcher = PointerWatcher::instance();
+        return watcher && watcher->follows();
+    };
     obscureCursor = &hidePointerUntilNextMove;
     frontmost = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
 }

@@ -25,6 +25,9 @@ struct Services {
     std::function<void(const QString &address, std::function<void()> failed)> showUrl;
     // Pointer position in global screen coordinates.
     std::function<QPoint()> pointerPosition;
+    // Whether pointerPosition changes only with an event the application receives (the pointer
+    // is over one of its windows), so what is read from it stays until some event comes.
+    std::function<bool()> pointerFollowed;
     // Hides the pointer until the mouse next moves.
     std::function<void()> obscureCursor;
     // Whether Reelview is the active application.
