@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QImage>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -511,6 +512,66 @@ private Q_SLOTS:
 
         player->setController(0);
         QVERIFY(!bar->isVisible());
+    }
+
+    // Hidden, the bar doesn't follow the movie; shown again, it shows at once (before anything
+    // else runs) where the movie is and how long it is, and follows it on from there.
+    void controllerBarShownAgainIsUpToDate_data()
+    {
+        QTest::addColumn<QString>("file");   // the movie the player holds when the bar comes back; empty: none
+        QTest::addColumn<double>("seconds"); // where it was taken while the bar was hidden; -1: played a while
+        QTest::addColumn<QString>("time");   // the bar's time then; empty: worked out from where it stopped
+        QTest::newRow("played on") << "colorbars.mp4" << -1.0 << "";
+        QTest::newRow("moved on") << "colorbars.mp4" << 12.0 << "0:12 / 0:20";
+        QTest::newRow("another movie") << "pattern_640x480.mp4" << 2.5 << "0:02 / 0:04";
+        QTest::newRow("no movie any more") << "" << 0.0 << "0:00 / 0:00";
+    }
+
+    void controllerBarShownAgainIsUpToDate()
+    {
+        QFETCH(QString, file);
+        QFETCH(double, seconds);
+        QFETCH(QString, time);
+        auto player = shownPlayer(640, 360);
+        player->setController(2);
+        player->setMovie(open(QStringLiteral("colorbars.mp4")));
+        QVERIFY(player->movie());
+        auto *slider = player->findChild<QSlider *>(QStringLiteral("positionSlider"));
+        auto *label = player->findChild<QLabel *>(QStringLiteral("timeLabel"));
+        QVERIFY(slider && label && label->isVisible());
+        QCOMPARE(label->text(), QStringLiteral("0:00 / 0:20"));
+
+        player->setController(0);
+        if (file.isEmpty()) {
+            player->setMovie(nullptr);
+        } else {
+            if (file != QLatin1String("colorbars.mp4"))
+                player->setMovie(open(file));
+            const auto movie = player->movie();
+            QVERIFY(movie);
+            if (seconds < 0) {
+                player->play();
+                QTRY_VERIFY_WITH_TIMEOUT(movie->position() > 1.5, TestSupport::patienceMs);
+                player->stop();
+            } else {
+                movie->seek(seconds, true);
+            }
+        }
+        const auto movie = player->movie();
+        const double position = movie ? TestSupport::settledPosition(*movie) : 0.0;
+        const double duration = movie ? movie->duration() : 0.0;
+        if (time.isEmpty())
+            time = QStringLiteral("0:%1 / 0:20").arg(int(position), 2, 10, QLatin1Char('0'));
+
+        player->setController(2);
+        QCOMPARE(slider->value(), int(position * 1000));
+        QCOMPARE(slider->maximum(), int(duration * 1000));
+        QCOMPARE(label->text(), time);
+        if (!movie)
+            return;
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(slider->value() > int(position * 1000) + 200, TestSupport::patienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(label->text() != time, TestSupport::patienceMs);
     }
 
     void controllerBarDrivesThePlayer()

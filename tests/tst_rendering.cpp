@@ -15,12 +15,14 @@
 #include "prefs/preferencesmodule.h"
 #include "testsupport.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using TestSupport::mediaPath;
@@ -85,6 +87,7 @@ QImage onScreen(const QRect &global)
 class TestRendering : public QObject {
     Q_OBJECT
 private:
+    QTemporaryDir scratch_;
     bool opengl_ = false;
     // Under an X server with the software surface: "window" where pictures must reach the screen
     // through the native picture window, "painted" where Qt must paint them; empty elsewhere.
@@ -144,7 +147,8 @@ private:
         PreferencesModule::automaticPlay_ = false;
         MainWindow *w = MainWindow::instance();
         w->show();
-        if (!TestSupport::loadMovieAndWait(w, mediaPath(file)))
+        const QString path = QFileInfo(file).isAbsolute() ? file : mediaPath(file);
+        if (!TestSupport::loadMovieAndWait(w, path))
             qWarning("%s did not open in time", qPrintable(file));
         return w;
     }
@@ -322,6 +326,48 @@ private Q_SLOTS:
         // And the bars go again.
         w->MainMoviePlayer()->setController(0);
         QVERIFY2(screenShowsWidget(w->MainMoviePlayer(), w, &why), qPrintable(QStringLiteral("bars gone: ") + why));
+    }
+
+    void screenFollowsThePictureUnderTheBars_data()
+    {
+        QTest::addColumn<bool>("controller");
+        QTest::addColumn<bool>("menuBar");
+        QTest::addRow("controller bar") << true << false;
+        QTest::addRow("floating menu bar") << false << true;
+        QTest::addRow("both bars") << true << true;
+    }
+
+    // While the bars lie over it, each new picture reaches the screen everywhere a person sees
+    // it, the translucent controller bar included, with nobody waiting for frameShown; the bars
+    // look as Qt draws them. Each picture of the clip differs from the one before all over.
+    void screenFollowsThePictureUnderTheBars()
+    {
+        requireX11Software();
+        QFETCH(bool, controller);
+        QFETCH(bool, menuBar);
+        const QString clip = TestSupport::makeMovie(
+            scratch_.filePath(QStringLiteral("alternating.mp4")),
+            {"-f", "lavfi", "-i", "color=c=red:size=320x240:rate=4:duration=3,hue=H=PI*n", "-c:v", "libx264",
+             "-pix_fmt", "yuv420p"});
+        QVERIFY2(!clip.isEmpty(), "ffmpeg could not make the movie");
+        MainWindow *w = openWindow(0, clip);
+        Platform::MoviePlayer *player = w->MainMoviePlayer();
+        QVERIFY(player->movie());
+        Platform::VideoSurfaceSw *surface = softwareSurface(w);
+        QVERIFY(surface);
+        QTRY_VERIFY_WITH_TIMEOUT(!surface->picture().isNull(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(surface->showsPictureDirectly(), expectedPath_ == QLatin1String("window"), 5000);
+        player->setController(controller ? 2 : 0);
+        if (menuBar)
+            w->setMenuBarVisible(true);
+        QString why;
+        QVERIFY2(screenShowsWidget(player, w, &why), qPrintable(why));
+        for (int step = 0; step < 3; ++step) {
+            const qint64 shown = surface->picture().cacheKey();
+            player->movie()->stepForward();
+            QTRY_VERIFY_WITH_TIMEOUT(surface->picture().cacheKey() != shown, 5000);
+            QVERIFY2(screenShowsWidget(player, w, &why), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(why)));
+        }
     }
 
     // A player larger than the largest picture drawn (4096 pixels) is drawn smaller and scaled

@@ -290,22 +290,36 @@ void ControllerBar::refresh()
 
 void ControllerBar::followMovie()
 {
+    // Hidden, the bar follows nothing: the time it would show changes with every picture, and
+    // without a listener libmpv doesn't even report it (see MovieEngine::positionChanged). Shown
+    // again, it shows the movie's present time and length at once.
+    if (!isVisible()) {
+        stopFollowing();
+        return;
+    }
     const auto movie = player_->movie();
     MovieEngine *engine = movie ? &movie->engine() : nullptr;
-    if (engine == followed_)
+    if (following_ && engine == followed_)
         return;
-    disconnect(positionConnection_);
-    disconnect(durationConnection_);
+    stopFollowing();
+    following_ = true;
     followed_ = engine;
     if (!movie) {
         showDuration(0);
         showPosition(0);
         return;
     }
-    positionConnection_ = connect(&movie->engine(), &MovieEngine::positionChanged, this, &ControllerBar::showPosition);
-    durationConnection_ = connect(&movie->engine(), &MovieEngine::durationChanged, this, &ControllerBar::showDuration);
+    positionConnection_ = connect(engine, &MovieEngine::positionChanged, this, &ControllerBar::showPosition);
+    durationConnection_ = connect(engine, &MovieEngine::durationChanged, this, &ControllerBar::showDuration);
     showDuration(movie->duration());
     showPosition(movie->position());
+}
+
+void ControllerBar::stopFollowing()
+{
+    disconnect(positionConnection_);
+    disconnect(durationConnection_);
+    following_ = false;
 }
 
 void ControllerBar::showDuration(double seconds)
@@ -409,6 +423,19 @@ void ControllerBar::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), shade);
     painter.setPen(QColor(255, 255, 255, 28));
     painter.drawLine(0, 0, width(), 0);
+}
+
+void ControllerBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    followMovie();
+}
+
+void ControllerBar::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Nothing of the player is asked: it may be going (its window closes as it is destroyed).
+    stopFollowing();
 }
 
 void ControllerBar::resizeEvent(QResizeEvent *event)

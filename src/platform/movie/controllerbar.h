@@ -31,11 +31,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QToolButton *makeButton(const QString &name, const QString &toolTip);
     void followMovie();
+    void stopFollowing();
     void showPosition(double seconds);
     void showDuration(double seconds);
     void updateTimeText();
@@ -56,6 +59,9 @@ private:
 
     // Guarded: a new movie's core may reuse the address of one that is gone.
     QPointer<MovieEngine> followed_;
+    // Whether the position and duration shown are followed_'s (kept up to date): only while the
+    // bar can be seen.
+    bool following_ = false;
     QMetaObject::Connection positionConnection_;
     QMetaObject::Connection durationConnection_;
     double position_ = 0;

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <clocale>
 #include <condition_variable>
@@ -119,7 +120,6 @@ MovieEngine::MovieEngine() : directionCore_(std::make_unique<DirectionCore>(*thi
         return;
     }
     mpv_request_log_messages(handle_, Val::logLevel);
-    mpv_observe_property(handle_, TimePosReply, Prop::timePos, MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle_, DurationReply, Prop::duration, MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle_, PauseReply, Prop::pause, MPV_FORMAT_FLAG);
     mpv_observe_property(handle_, EofReply, Prop::eofReached, MPV_FORMAT_FLAG);
@@ -403,6 +403,36 @@ void MovieEngine::handleEvent(const mpv_event &event)
     default:
         break;
     }
+}
+
+void MovieEngine::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&MovieEngine::positionChanged))
+        observeTime(true);
+}
+
+void MovieEngine::disconnectNotify(const QMetaMethod &signal)
+{
+    // Qt calls this holding its lock on the connections, which isSignalConnected takes too:
+    // whether a listener is left is asked once Qt has let go. An invalid method: everything was
+    // disconnected at once.
+    if (!signal.isValid() || signal == QMetaMethod::fromSignal(&MovieEngine::positionChanged)) {
+        QMetaObject::invokeMethod(
+            this, [this] { observeTime(isSignalConnected(QMetaMethod::fromSignal(&MovieEngine::positionChanged))); },
+            Qt::QueuedConnection);
+    }
+}
+
+void MovieEngine::observeTime(bool observed)
+{
+    if (!handle_ || observed == timeObserved_)
+        return;
+    timeObserved_ = observed;
+    // Observed anew, libmpv reports the present time at once.
+    if (observed)
+        mpv_observe_property(handle_, TimePosReply, Prop::timePos, MPV_FORMAT_DOUBLE);
+    else
+        mpv_unobserve_property(handle_, TimePosReply);
 }
 
 double MovieEngine::duration() const

@@ -89,6 +89,9 @@ public:
     bool setVideoOutput(const char *name);
 
 Q_SIGNALS:
+    // libmpv's time as it changes, with every picture while the movie plays. libmpv is asked for
+    // it only while something is connected here: without a listener (the controller bar hidden)
+    // nothing wakes the UI thread for it.
     void positionChanged(double seconds);
     void durationChanged(double seconds);
     void pauseChanged(bool paused);
@@ -97,6 +100,10 @@ Q_SIGNALS:
     void loadFinished(bool loaded);
     // libmpv gave up playing backward (once per core); the core has turned forward again.
     void backwardBecameUnavailable();
+
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
 
 private:
     enum class LoadState { Idle, Loading, Loaded, Failed };
@@ -112,6 +119,8 @@ private:
     // Only demuxers that read the one file they are given; never a timeline of other files.
     bool readsOnlyItsOwnFile();
     void readNaturalSize();
+    // Whether libmpv reports its time: while positionChanged has a listener, and only then.
+    void observeTime(bool observed);
     void command(std::initializer_list<const char *> args);
     void setFlag(const char *name, bool value);
     void setDouble(const char *name, double value);
@@ -124,6 +133,7 @@ private:
     LoadState loadState_ = LoadState::Idle;
     bool fileLoaded_ = false;
     bool restarted_ = false;
+    bool timeObserved_ = false;
     std::optional<double> speed_;
     const std::unique_ptr<DirectionCore> directionCore_;
     PlayDirection direction_;

@@ -7,6 +7,7 @@
 #include "platform/process/localisation.h"
 #include "platform/process/usermessage.h"
 
+#include <QMetaMethod>
 #include <QPalette>
 #include <QResizeEvent>
 #include <algorithm>
@@ -35,6 +36,7 @@ struct MoviePlayer::Private {
     int volume = fullVolume;
     int controller = ControllerKind::none;
     bool playing = false;
+    bool framesReported = false;
     std::vector<QMetaObject::Connection> movieConnections;
 };
 
@@ -46,7 +48,6 @@ MoviePlayer::MoviePlayer(QWidget *parent) : QWidget(parent), d(std::make_unique<
     setAutoFillBackground(true);
 
     d->surface = VideoSurface::create(this);
-    d->surface->frameShown = [this] { Q_EMIT frameShown(); };
     d->bar = new ControllerBar(this);
     d->bar->hide();
     placeChildren();
@@ -174,6 +175,32 @@ void MoviePlayer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeChildren();
+}
+
+void MoviePlayer::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&MoviePlayer::frameShown))
+        reportFrames(true);
+}
+
+void MoviePlayer::disconnectNotify(const QMetaMethod &signal)
+{
+    // Qt calls this holding its lock on the connections, which isSignalConnected takes too:
+    // whether a listener is left is asked once Qt has let go. An invalid method: everything was
+    // disconnected at once.
+    if (!signal.isValid() || signal == QMetaMethod::fromSignal(&MoviePlayer::frameShown)) {
+        QMetaObject::invokeMethod(
+            this, [this] { reportFrames(isSignalConnected(QMetaMethod::fromSignal(&MoviePlayer::frameShown))); },
+            Qt::QueuedConnection);
+    }
+}
+
+void MoviePlayer::reportFrames(bool reported)
+{
+    if (reported == d->framesReported)
+        return;
+    d->framesReported = reported;
+    d->surface->setFrameShown(reported ? std::function<void()>([this] { Q_EMIT frameShown(); }) : nullptr);
 }
 
 void MoviePlayer::placeChildren()

@@ -61,13 +61,16 @@ public:
     static QString BackwardUnavailableMessage();
 
 Q_SIGNALS:
-    // A new picture was drawn (tests and the end-to-end check wait on it).
+    // A new picture was drawn (tests and the end-to-end check wait on it). The surface reports
+    // its pictures only while something is connected here.
     void frameShown();
     // Movie, playing state, rate or volume changed (the controller bar follows it).
     void stateChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
 
 private:
     // Rate drives libmpv's speed and direction; Volume its percentage; a stopped player or a
@@ -84,6 +87,9 @@ private:
     void disconnectMovie();
     // The surface shows engine's picture (nullptr: black), connected once per core.
     void showEngine(const std::shared_ptr<MovieEngine> &engine);
+    // Whether the surface reports each new picture: while frameShown has a listener, and only
+    // then.
+    void reportFrames(bool reported);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -117,6 +117,8 @@ void SoftwareRenderer::setOutput(std::shared_ptr<X11PictureWindow> output)
     signalWork();
 }
 
+void SoftwareRenderer::setNotifying(bool notifying) { notifying_ = notifying; }
+
 QImage SoftwareRenderer::picture() const
 {
     std::lock_guard lock(mutex_);
@@ -233,6 +235,8 @@ void SoftwareRenderer::publish(bool newFrame)
         std::lock_guard lock(mutex_);
         std::swap(published_, drawing_);
     }
+    if (!notifying_)
+        return;
     if (newFrame)
         newFrameSinceNotify_ = true;
     if (!notifyQueued_.exchange(true))

@@ -46,10 +46,15 @@ public:
     // The window new pictures of its size are put into from now on (nullptr: none); pictures are
     // then drawn into memory its X server reads.
     void setOutput(std::shared_ptr<X11PictureWindow> output);
+    // Whether the UI thread wants pictureReady (it does at first). Without, finished pictures are
+    // only published (and put into the picture window): one that reaches the screen by itself,
+    // with nothing over it to paint and nobody waiting for it, needs no word on the UI thread.
+    void setNotifying(bool notifying);
 
 Q_SIGNALS:
-    // On the UI thread, after one or more pictures were finished since the last time; newFrame
-    // when one of them was a new picture of the movie rather than the same one drawn again.
+    // On the UI thread, after one or more pictures were finished since the last time (while it
+    // is notifying); newFrame when one of them was a new picture of the movie rather than the
+    // same one drawn again.
     void pictureReady(bool newFrame);
     // On the UI thread: the picture window can show nothing more (its connection broke, or the
     // server refused a picture); it is no longer used.
@@ -88,6 +93,7 @@ private:
     QImage drawing_;
     bool warmedUp_ = false;
 
+    std::atomic<bool> notifying_ = true;
     std::atomic<bool> notifyQueued_ = false;
     std::atomic<bool> newFrameSinceNotify_ = false;
 };

@@ -43,7 +43,18 @@ public:
     // Shows engine's picture from now on; nullptr shows black.
     virtual void setEngine(std::shared_ptr<MovieEngine> engine) = 0;
 
-    // Called on the UI thread after each new picture was drawn.
+    // Called on the UI thread after each new picture was drawn, while one is set. Set an empty
+    // one while nobody waits for pictures: a surface may then spare the UI thread the word of
+    // each.
+    void setFrameShown(std::function<void()> shown)
+    {
+        frameShown = std::move(shown);
+        frameShownChanged();
+    }
+
+protected:
+    virtual void frameShownChanged() {}
+
     std::function<void()> frameShown;
 };
 

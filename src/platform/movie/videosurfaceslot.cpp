@@ -10,14 +10,25 @@ void VideoSurfaceSlot::setEngine(std::shared_ptr<MovieEngine> engine)
         if (!engine)
             return;
         surface_ = VideoSurface::createChosen(this);
-        surface_->frameShown = [this] {
-            if (frameShown)
-                frameShown();
-        };
+        frameShownChanged();
         surface_->widget()->setGeometry(rect());
         surface_->widget()->show();
     }
     surface_->setEngine(std::move(engine));
+}
+
+void VideoSurfaceSlot::frameShownChanged()
+{
+    if (!surface_)
+        return;
+    if (!frameShown) {
+        surface_->setFrameShown({});
+        return;
+    }
+    surface_->setFrameShown([this] {
+        if (frameShown)
+            frameShown();
+    });
 }
 
 void VideoSurfaceSlot::resizeEvent(QResizeEvent *event)

@@ -19,6 +19,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void frameShownChanged() override;
 
 private:
     VideoSurface *surface_ = nullptr;

@@ -100,10 +100,21 @@ void VideoSurfaceSw::onPictureReady(bool newFrame)
         updatePlacement();
     if (!direct_)
         update();
-    else if (!painted_.isEmpty())
-        update(painted_);
+    else if (!seenThrough_.isEmpty())
+        update(seenThrough_);
     if (newFrame && frameShown)
         frameShown();
+}
+
+void VideoSurfaceSw::frameShownChanged() { updateNotifying(); }
+
+void VideoSurfaceSw::updateNotifying()
+{
+    // Pictures the window shows by itself need the UI thread only where Qt paints over them, or
+    // for frameShown. Until the window shows them (a new size, the first picture) each one may
+    // be the one that lets it.
+    if (renderer_)
+        renderer_->setNotifying(!direct_ || blankShown_ || !seenThrough_.isEmpty() || frameShown);
 }
 
 void VideoSurfaceSw::onOutputFailed()
@@ -114,6 +125,8 @@ void VideoSurfaceSw::onOutputFailed()
     if (renderer_)
         renderer_->setOutput(nullptr);
     direct_ = false;
+    seenThrough_ = QRegion();
+    updateNotifying();
     update();
 }
 
@@ -160,7 +173,7 @@ void VideoSurfaceSw::schedulePlacement()
         Qt::QueuedConnection);
 }
 
-QRegion VideoSurfaceSw::uncoveredRegion()
+QRegion VideoSurfaceSw::uncoveredRegion(std::vector<Cover> *covers)
 {
     QRegion region(rect());
     for (QWidget *level = this; level && !level->isWindow(); level = level->parentWidget()) {
@@ -180,8 +193,12 @@ QRegion VideoSurfaceSw::uncoveredRegion()
             if (!sibling || sibling->isWindow())
                 continue;
             sibling->installEventFilter(this);
-            if (sibling->isVisible())
-                region -= sibling->geometry().translated(-offset);
+            if (sibling->isVisible()) {
+                const QRect area = sibling->geometry().translated(-offset) & rect();
+                region -= area;
+                if (!area.isEmpty())
+                    covers->push_back({sibling, area});
+            }
         }
     }
     return region;
@@ -218,7 +235,8 @@ void VideoSurfaceSw::updatePlacement()
         const qreal ratio = devicePixelRatio();
         const QSize pixels = size() * ratio;
         const QPoint origin = mapTo(top, QPoint()) * ratio;
-        const QRegion uncovered = uncoveredRegion();
+        std::vector<Cover> covers;
+        const QRegion uncovered = uncoveredRegion(&covers);
         // Shown only where it shows exactly what Qt would paint: the picture at the widget's
         // size (not one of another size on its way, nor one drawn smaller and scaled).
         const QImage frame = picture();
@@ -230,12 +248,54 @@ void VideoSurfaceSw::updatePlacement()
         blankShown_ = direct_ && frame.isNull();
         output_->place(QRect(origin, pixels.isEmpty() ? QSize(1, 1) : pixels), scaled(uncovered, ratio), direct_);
         painted_ = QRegion(rect()) - uncovered;
+        seenThrough_ = QRegion();
+        if (direct_) {
+            seenThrough_ = painted_;
+            for (const Cover &cover : covers) {
+                if (hidesPictureBeneath(cover.widget))
+                    seenThrough_ -= cover.area;
+            }
+        }
+    } else {
+        seenThrough_ = QRegion();
     }
+    updateNotifying();
     if (wasDirect != direct_)
         qCDebug(lcMovie) << (direct_ ? "the picture window shows the picture" : "Qt paints the picture");
     // Qt paints the whole picture again from now on.
     if (wasDirect && !direct_)
         update();
+}
+
+bool VideoSurfaceSw::hidesPictureBeneath(QWidget *widget)
+{
+    for (const Coverage &known : coverage_) {
+        if (known.widget == widget)
+            return known.hidesPicture;
+    }
+    // What the widget paints, with its children, on nothing: opaque everywhere, it hides what lies
+    // beneath. The style decides (Fusion paints the menu bar opaque, others leave it see-through),
+    // so it is looked at rather than assumed.
+    const qreal ratio = widget->devicePixelRatio();
+    QImage painted(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    bool hides = !painted.isNull();
+    if (hides) {
+        painted.setDevicePixelRatio(ratio);
+        painted.fill(Qt::transparent);
+        widget->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (int y = 0; y < painted.height() && hides; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(painted.constScanLine(y));
+            hides = std::all_of(line, line + painted.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; });
+        }
+    }
+    std::erase_if(coverage_, [](const Coverage &known) { return !known.widget; });
+    coverage_.push_back({widget, hides});
+    return hides;
+}
+
+void VideoSurfaceSw::forgetCoverage(const QObject *widget)
+{
+    std::erase_if(coverage_, [widget](const Coverage &known) { return !known.widget || known.widget == widget; });
 }
 
 bool VideoSurfaceSw::paintsBackingStore() const
@@ -250,6 +310,28 @@ bool VideoSurfaceSw::paintsBackingStore() const
 bool VideoSurfaceSw::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Paint:
+        // An opaque widget over the picture is painted only when it changes (nothing beneath it
+        // is seen): looked at again afterwards, in case it no longer is. A see-through one is
+        // painted with every picture, and stays so until its look changes otherwise.
+        if (std::any_of(coverage_.cbegin(), coverage_.cend(),
+                        [watched](const Coverage &known) { return known.widget == watched && known.hidesPicture; })) {
+            forgetCoverage(watched);
+            schedulePlacement();
+        }
+        break;
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+    case QEvent::LanguageChange:
+    case QEvent::EnabledChange:
+    case QEvent::ActionAdded:
+    case QEvent::ActionChanged:
+    case QEvent::ActionRemoved:
+        forgetCoverage(watched);
+        if (output_)
+            schedulePlacement();
+        break;
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::Move:
@@ -260,6 +342,7 @@ bool VideoSurfaceSw::eventFilter(QObject *watched, QEvent *event)
     case QEvent::ParentChange:
     case QEvent::WinIdChange:
     case QEvent::ScreenChangeInternal:
+        forgetCoverage(watched);
         if (output_ || !outputUnavailable_)
             schedulePlacement();
         break;

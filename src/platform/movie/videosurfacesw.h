@@ -7,6 +7,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 namespace Platform {
 
@@ -42,6 +43,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void frameShownChanged() override;
 
 private:
     void onPictureReady(bool newFrame);
@@ -55,9 +57,20 @@ private:
     // top-level's native window anew) and hands it to the renderer.
     void ensureOutput();
     void updatePlacement();
+    // A widget stacked over the picture, and the part of this widget it lies over.
+    struct Cover {
+        QWidget *widget;
+        QRect area;
+    };
     // The part of the widget a person sees of it: inside every ancestor and under no widget
-    // stacked above it or above an ancestor (which are watched from now on).
-    QRegion uncoveredRegion();
+    // stacked above it or above an ancestor (which are watched from now on, and listed in covers).
+    QRegion uncoveredRegion(std::vector<Cover> *covers);
+    // Whether widget's painting covers every pixel of it, so that nothing of the picture beneath
+    // shows through: known once asked, until its look may have changed (forgetCoverage).
+    bool hidesPictureBeneath(QWidget *widget);
+    void forgetCoverage(const QObject *widget);
+    // Tells the renderer whether this surface needs word of each finished picture.
+    void updateNotifying();
     // Whether paintEvent paints into the window's backing store (rather than a grab()'s pixmap).
     bool paintsBackingStore() const;
 
@@ -71,6 +84,16 @@ private:
     bool placementQueued_ = false;
     // While direct_: the part of the widget Qt paints (under what lies over the picture).
     QRegion painted_;
+    // While direct_: the part of painted_ where the picture shows through what lies over it (the
+    // translucent controller bar), painted again with every new picture. Under an opaque widget
+    // (the menu bar of most styles) the picture is never seen, and the widget needn't be painted
+    // again for it.
+    QRegion seenThrough_;
+    struct Coverage {
+        QPointer<QWidget> widget;
+        bool hidesPicture;
+    };
+    std::vector<Coverage> coverage_;
 };
 
 } // namespace Platform
