@@ -11,6 +11,7 @@
 #include "platform/movie/videosurface.h"
 #include "platform/movie/videosurfacesw.h"
 #include "platform/movie/x11picturewindow.h"
+#include "platform/window/timer.h"
 #include "player/mainwindow.h"
 #include "prefs/preferencesmodule.h"
 #include "testsupport.h"
@@ -150,6 +151,15 @@ private:
         const QString path = QFileInfo(file).isAbsolute() ? file : mediaPath(file);
         if (!TestSupport::loadMovieAndWait(w, path))
             qWarning("%s did not open in time", qPrintable(file));
+        return w;
+    }
+
+    MainWindow *emptyWindow(int display)
+    {
+        TestSupport::restartApp();
+        PreferencesModule::display_ = display;
+        MainWindow *w = MainWindow::instance();
+        w->show();
         return w;
     }
 
@@ -317,6 +327,8 @@ private Q_SLOTS:
         QString why;
         QVERIFY2(screenShowsWidget(w->MainMoviePlayer(), w, &why), qPrintable(why));
 
+        // The menu bar stays as set: the timer would show or hide it by where the pointer is.
+        w->MainTimer()->setMode(0);
         w->MainMoviePlayer()->setController(controller ? 2 : 0);
         if (menuBar)
             w->setMenuBarVisible(true);
@@ -420,6 +432,62 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(coveredRed(), 5000);
         cover.hide();
         QVERIFY2(screenShowsWidget(w->MainMoviePlayer(), w, &why), qPrintable(QStringLiteral("uncovered: ") + why));
+    }
+
+    void screenShowsTheWholeWindow_data()
+    {
+        QTest::addColumn<int>("display");
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("controller");
+        QTest::addColumn<bool>("menuBar");
+        QTest::addRow("no movie, full screen") << 0 << QString() << QString() << false << true;
+        QTest::addRow("no movie, full screen, menu bar hidden") << 0 << QString() << QString() << false << false;
+        QTest::addRow("no movie, window") << 2 << QString() << QString() << false << true;
+        // 16:9 on the 4:3 screen: black above and below.
+        QTest::addRow("letterboxed") << 1 << "pattern_640x360.mp4" << QString() << false << false;
+        QTest::addRow("letterboxed, both bars") << 1 << "pattern_640x360.mp4" << QString() << true << true;
+        QTest::addRow("reduced in full screen") << 0 << "pattern_640x480.mp4" << "SizeReduce" << false << false;
+        QTest::addRow("reduced in full screen, both bars") << 0 << "pattern_640x480.mp4" << "SizeReduce" << true << true;
+        QTest::addRow("narrowed in a window") << 2 << "pattern_640x480.mp4" << "SizeDecreaseWidth" << true << true;
+    }
+
+    // Where no picture lies the window is black, and what lies on it (the menu bar, the player
+    // with its controller bar) shows exactly as Qt draws it, whoever paints the black.
+    void screenShowsTheWholeWindow()
+    {
+        requireX11Software();
+        QFETCH(int, display);
+        QFETCH(QString, clip);
+        QFETCH(QString, command);
+        QFETCH(bool, controller);
+        QFETCH(bool, menuBar);
+        MainWindow *w = clip.isEmpty() ? emptyWindow(display) : openWindow(display, clip);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(clip.isEmpty() || w->MainMoviePlayer()->movie());
+        if (!command.isEmpty())
+            QCOMPARE(TestSupport::chooseMenuCommand(command), QStringLiteral("unhandled"));
+        // The menu bar stays as set: the timer would show or hide it by where the pointer is.
+        w->MainTimer()->setMode(0);
+        w->MainMoviePlayer()->setController(controller ? 2 : 0);
+        w->setMenuBarVisible(menuBar);
+        QCOMPARE(w->menuBar()->isVisible(), menuBar);
+        QString why;
+        QVERIFY2(screenShowsWidget(w, w, &why), qPrintable(why));
+        // And back: the bars go, the menu bar comes.
+        w->MainMoviePlayer()->setController(0);
+        w->setMenuBarVisible(!menuBar);
+        QVERIFY2(screenShowsWidget(w, w, &why), qPrintable(QStringLiteral("bars switched: ") + why));
+    }
+
+    // The server shows the window's black only where the picture window can be had too (Qt's
+    // backing store is then shared memory the server reads); elsewhere, and on the OpenGL path,
+    // Qt paints it as before.
+    void blackShownByServerOnlyWithSharedMemory()
+    {
+        MainWindow *w = emptyWindow(0);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->blackShownByServer(), !opengl_ && expectedPath_ == QLatin1String("window"));
     }
 
     void sharedMemoryOnlyOnThisMachine_data()

@@ -1,7 +1,9 @@
 #include "platform/window/documentwindow.h"
 
 #include "platform/process/exception.h"
+#include "platform/window/x11blackwindow.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -9,12 +11,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Platform {
 
@@ -30,23 +34,70 @@ QRect mainScreenGeometry()
     return screen ? screen->geometry() : QRect(0, 0, kMinWidth, kMinHeight);
 }
 
-void makeBlack(QWidget *widget)
+// A region in device pixels: every pixel it touches.
+QRegion devicePixels(const QRegion &region, qreal ratio)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
+    if (ratio == 1.0)
+        return region;
+    QRegion result;
+    for (const QRect &r : region) {
+        const QPoint from(int(std::floor(r.left() * ratio)), int(std::floor(r.top() * ratio)));
+        const QPoint to(int(std::ceil((r.right() + 1) * ratio)), int(std::ceil((r.bottom() + 1) * ratio)));
+        result += QRect(from, to - QPoint(1, 1));
+    }
+    return result;
+}
+
+// The widgets that lie on parent (not skip): their part of it, in top's coordinates. Each is
+// watched by watcher from now on.
+QRegion lyingOn(QWidget *parent, const QWidget *skip, QWidget *top, QObject *watcher)
+{
+    QRegion region;
+    const QRect area(parent->mapTo(top, QPoint()), parent->size());
+    for (QObject *child : parent->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (!widget || widget == skip || widget->isWindow())
+            continue;
+        widget->installEventFilter(watcher);
+        if (!widget->isHidden())
+            region += QRect(widget->mapTo(top, QPoint()), widget->size()) & area;
+    }
+    return region;
 }
 
 } // namespace
+
+// Where children (the movie player) live, black where none lies; the menu bar inherits the
+// window's palette and keeps the desktop's colours, the children inherit this one's black.
+class DocumentWindow::Content : public QWidget {
+public:
+    explicit Content(DocumentWindow *window) : QWidget(window), window_(window)
+    {
+        QPalette black = palette();
+        black.setColor(QPalette::Window, Qt::black);
+        setPalette(black);
+        // Every pixel is painted (or shown by the server): nothing beneath needs drawing.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPoint offset;
+        window_->paintBlack(this, event, redirected(&offset));
+    }
+
+private:
+    DocumentWindow *const window_;
+};
 
 DocumentWindow::DocumentWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     // Black behind the picture, painted rather than set in the palette: the menu bar inherits
     // the window's palette and must keep the desktop's colours.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    content_ = new QWidget(this);
-    makeBlack(content_);
+    content_ = new Content(this);
+    content_->installEventFilter(this);
     windowedPicture_ = QRect(0, 0, kMinWidth, kMinHeight);
     applySizeLimits();
     // Sized, not placed: until Reelview's code says where the window stands, the platform (or
@@ -76,6 +127,22 @@ int DocumentWindow::menuBarHeight() const
 
 bool DocumentWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // What lies on the window, or on its content, came, went, moved or changed its size.
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+        if (blackWindow_)
+            placeBlackWindow();
+        break;
+    default:
+        break;
+    }
     if (watched == menuBar_) {
         switch (event->type()) {
         case QEvent::ActionAdded:
@@ -260,9 +327,56 @@ void DocumentWindow::placeChildren()
     }
 }
 
-void DocumentWindow::paintEvent(QPaintEvent *)
+void DocumentWindow::paintEvent(QPaintEvent *event)
 {
-    QPainter(this).fillRect(rect(), Qt::black);
+    QPoint offset;
+    paintBlack(this, event, redirected(&offset));
+}
+
+void DocumentWindow::paintBlack(QWidget *widget, QPaintEvent *event, const QPaintDevice *target)
+{
+    QPainter painter(widget);
+    // Under the black window Qt's backing store is never seen: left undrawn, its memory is never
+    // touched. grab() and render() still get the whole window.
+    QBackingStore *store = backingStore();
+    if (blackWindow_ && store && target == store->paintDevice()) {
+        const QRegion part = event->region() & blackPaintedByQt_.translated(-widget->mapTo(this, QPoint()));
+        if (part.isEmpty())
+            return;
+        painter.setClipRegion(part);
+    }
+    painter.fillRect(widget->rect(), Qt::black);
+}
+
+void DocumentWindow::placeBlackWindow()
+{
+    const WId native = internalWinId();
+    if (blackWindow_ && blackWindow_->parent() != native) {
+        // Qt made the native window anew, and destroyed the black window with the old one.
+        blackWindow_->forget();
+        blackWindow_.reset();
+        blackWindowUnavailable_ = false;
+    }
+    if (!blackWindow_ && !blackWindowUnavailable_ && native) {
+        blackWindow_ = X11BlackWindow::create(this);
+        blackWindowUnavailable_ = !blackWindow_;
+    }
+    if (!blackWindow_)
+        return;
+    // Qt paints what lies on the window (the menu bar, the movie player) and the black beneath;
+    // the server shows the rest black.
+    const QRegion covered = lyingOn(this, content_, this, this) + lyingOn(content_, nullptr, this, this);
+    const qreal ratio = devicePixelRatio();
+    const QRegion coveredPixels = devicePixels(covered, ratio);
+    blackWindow_->place(size() * ratio, QRegion(QRect(QPoint(), size() * ratio)) - coveredPixels);
+    if (ratio == std::floor(ratio)) {
+        blackPaintedByQt_ = covered;
+    } else {
+        // Every pixel the black window leaves, also those a widget's edge covers only in part.
+        blackPaintedByQt_ = QRegion();
+        for (const QRect &r : covered)
+            blackPaintedByQt_ += r.adjusted(-1, -1, 1, 1);
+    }
 }
 
 void DocumentWindow::closeEvent(QCloseEvent *event)
@@ -275,6 +389,8 @@ void DocumentWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeChildren();
+    if (blackWindow_)
+        placeBlackWindow();
     if (applying_)
         return;
     // Sizes Reelview set itself are laid out by the code that set them; a size the person (or
@@ -321,6 +437,23 @@ void DocumentWindow::dropEvent(QDropEvent *event)
 
 bool DocumentWindow::event(QEvent *event)
 {
+    switch (event->type()) {
+    case QEvent::WinIdChange:
+        // Made as the native window is (before it is mapped and first painted), so even the
+        // first black is the server's. A native window made anew may allow one (or not).
+        blackWindowUnavailable_ = false;
+        placeBlackWindow();
+        break;
+    case QEvent::Show:
+    case QEvent::ScreenChangeInternal:
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+        if (blackWindow_ || event->type() == QEvent::Show)
+            placeBlackWindow();
+        break;
+    default:
+        break;
+    }
     if (event->type() == QEvent::WindowActivate) {
         // Qt sends this before it gives the newly active window its keyboard focus; a window
         // whose focus rests nowhere would then get it handed to the first control Tab reaches,

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QRegion>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 class QMenuBar;
 
 namespace Platform {
+
+class X11BlackWindow;
 
 // A document window as Reelview's logic sees it. Left/Top/Width/Height are the picture area in
 // global screen coordinates: in a window the menu bar sits above it and is not counted; in full
@@ -59,6 +63,10 @@ public:
     static int mainScreenWidth();
     static int mainScreenHeight();
 
+    // Whether the X server shows the window's black where nothing lies over it (X11BlackWindow),
+    // rather than Qt painting it.
+    bool blackShownByServer() const { return blackWindow_ != nullptr; }
+
 protected:
     // The window's events, delivered guarded on the UI thread.
     virtual void Event_Close() {}
@@ -77,7 +85,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class Content;
+
     void placeChildren();
+    // Makes the black window where there can be one and there is none (or Qt made the native window
+    // anew), and cuts it around what lies on the window now.
+    void placeBlackWindow();
+    // Paints the black of widget (the window or its content) where Qt has to; target: where
+    // Qt redirects the widget's painting (the backing store, or a grab()'s pixmap).
+    void paintBlack(QWidget *widget, QPaintEvent *event, const QPaintDevice *target);
+
     void applyGeometry(const QRect &picture);
     void applySizeLimits();
     QRect pictureRect() const;
@@ -96,6 +113,11 @@ private:
     bool placed_ = false;
     // The menu bar's height hint, kept until the bar's items, font or style change (-1: not known).
     mutable int menuBarHeight_ = -1;
+    std::unique_ptr<X11BlackWindow> blackWindow_;
+    bool blackWindowUnavailable_ = false;
+    // While there is a black window: the part of the window (in its coordinates) where Qt paints the
+    // black itself, under the widgets that lie on it.
+    QRegion blackPaintedByQt_;
 };
 
 } // namespace Platform
