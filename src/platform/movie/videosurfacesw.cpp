@@ -1,5 +1,6 @@
 #include "platform/movie/videosurfacesw.h"
 
+#include "platform/movie/earlyopen.h"
 #include "platform/movie/movielog.h"
 #include "platform/movie/softwarerenderer.h"
 #include "platform/movie/x11picturewindow.h"
@@ -64,7 +65,10 @@ void VideoSurfaceSw::setEngine(std::shared_ptr<MovieEngine> engine)
 {
     renderer_.reset();
     if (engine) {
-        renderer_ = SoftwareRenderer::create(std::move(engine));
+        // The renderer made with the core when it was read at launch, else a new one.
+        renderer_ = EarlyOpen::takeRenderer(*engine);
+        if (!renderer_)
+            renderer_ = SoftwareRenderer::create(std::move(engine));
         if (renderer_) {
             connect(renderer_.get(), &SoftwareRenderer::pictureReady, this, &VideoSurfaceSw::onPictureReady);
             connect(renderer_.get(), &SoftwareRenderer::outputFailed, this, &VideoSurfaceSw::onOutputFailed);
