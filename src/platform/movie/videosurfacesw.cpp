@@ -91,7 +91,10 @@ void VideoSurfaceSw::retarget()
     if (!renderer_)
         return;
     const bool canShow = isVisible() && !size().isEmpty();
-    renderer_->setTarget(canShow ? renderSize(size() * devicePixelRatio()) : QSize());
+    const QSize pixels = size().isEmpty() ? QSize() : renderSize(size() * devicePixelRatio());
+    renderer_->setTarget(canShow ? pixels : QSize());
+    // Hidden while its movie opens: shown at this size, unless the layout changes it.
+    renderer_->setExpectedTarget(pixels);
     if (canShow)
         renderer_->redraw();
 }
@@ -200,7 +203,7 @@ void VideoSurfaceSw::ensureOutput()
             renderer_->setOutput(nullptr);
         output_.reset();
     }
-    if (!output_ && !outputUnavailable_ && renderer_ && parentWindow && isVisible()) {
+    if (!output_ && !outputUnavailable_ && renderer_ && parentWindow) {
         output_ = X11PictureWindow::create(uint32_t(parentWindow));
         outputUnavailable_ = !output_;
         if (output_) {
