@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "app/documentqueue.h"
 #include "app/startup.h"
+#include "platform/movie/earlyopen.h"
 #include "platform/movie/movieengine.h"
 #include "platform/movie/videosurface.h"
 #include "platform/process/commandline.h"
@@ -12,6 +13,7 @@
 #include "platform/process/singleinstance.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <chrono>
@@ -45,6 +47,9 @@ int main(int argc, char *argv[])
     int status = 0;
     {
         App app(qtArgc, line.qtArguments.data());
+        // libmpv reads the first file while the windows are built; its open takes it over.
+        if (!line.files.isEmpty())
+            Platform::EarlyOpen::start(QFileInfo(Platform::fileNameFromBytes(line.files.first())).absoluteFilePath());
         Startup(app);
 
         // One document at a time, each once the one before has finished (its message dismissed).

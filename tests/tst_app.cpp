@@ -5,6 +5,7 @@
 #include "dialogs/preferenceswindow.h"
 #include "menu/menu.h"
 #include "menu/menudispatcher.h"
+#include "platform/movie/earlyopen.h"
 #include "platform/movie/movie.h"
 #include "platform/process/exception.h"
 #include "platform/process/usermessage.h"
@@ -90,6 +91,13 @@ private Q_SLOTS:
         QVERIFY(FileTypes::pAny() && FileTypes::pVideo());
         int beeps = 0;
         Platform::Services::instance().beep = [&beeps] { ++beeps; };
+        // A file read at launch whose open never came (a quit before it).
+        QFile named(folder.filePath(QStringLiteral("named at launch.mp4")));
+        QVERIFY(named.open(QIODevice::WriteOnly));
+        named.write("not much of a movie");
+        named.close();
+        Platform::EarlyOpen::start(named.fileName());
+        QVERIFY(Platform::EarlyOpen::waiting());
 
         TestSupport::endApp();
         QVERIFY(!App::registered());
@@ -111,6 +119,7 @@ private Q_SLOTS:
         QCOMPARE(PreferencesModule::checkForUpdate_, false);
         QCOMPARE(PreferencesModule::resetPreferences_, false);
         QCOMPARE(Platform::Movie::openTimeout(), Platform::Movie::defaultOpenTimeout);
+        QVERIFY(!Platform::EarlyOpen::waiting());
 
         App &next = TestSupport::startApp();
         QCOMPARE(App::registered(), &next);

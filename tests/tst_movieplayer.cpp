@@ -1,5 +1,7 @@
 // The movie and the movie player over real libmpv: opening files, natural sizes, playback,
-// rate and volume as stored values and as what libmpv is told, the picture, the controller bar.
+// rate and volume as stored values and as what libmpv is told, the picture, the controller bar;
+// the file named at launch, read before its open comes.
+#include "platform/movie/earlyopen.h"
 #include "platform/movie/movieengine.h"
 #include "platform/movie/movieplayer.h"
 #include "platform/movie/mpvnames.h"
@@ -8,6 +10,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QMouseEvent>
 #include <QImage>
 #include <QLabel>
@@ -18,6 +22,7 @@
 #include <QToolButton>
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
 
 using Platform::Movie;
 using Platform::MoviePlayer;
@@ -56,6 +61,37 @@ double measuredSpeed(const Movie &movie, int milliseconds)
 bool sameDouble(double a, double b)
 {
     return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+}
+
+// What an open came to: whether it started at all, whether the core prepare was given had the
+// file under way already (read early), and the movie (nullptr: no movie).
+struct OpenResult {
+    bool started = false;
+    bool coreWasReading = false;
+    std::shared_ptr<Movie> movie;
+};
+
+// Movie::open as the movie window makes it, with prepare connecting player's surface (when there
+// is a player), waiting for the end of the open.
+OpenResult openLikeTheWindow(const QString &path, MoviePlayer *player = nullptr)
+{
+    OpenResult result;
+    QEventLoop loop;
+    const auto opening = Movie::open(
+        path,
+        [&](const std::shared_ptr<Platform::MovieEngine> &engine) {
+            result.coreWasReading = !engine->path().isEmpty();
+            if (player)
+                player->prepareFor(engine);
+        },
+        [&](std::shared_ptr<Movie> opened) {
+            result.movie = std::move(opened);
+            loop.quit();
+        });
+    result.started = opening != nullptr;
+    if (opening)
+        loop.exec();
+    return result;
 }
 
 } // namespace
@@ -777,6 +813,120 @@ private Q_SLOTS:
         const int expected = to < 0 ? end : to;
         QCOMPARE(slider->value(), expected);
         QTRY_VERIFY_WITH_TIMEOUT(std::fabs(movie->position() - expected / 1000.0) < 0.1, 5000);
+    }
+
+    // The file named at launch starts loading before the window asks for it; the window's open
+    // of that file takes the core over, whether its load has ended by then or not.
+    void earlyOpenIsTakenOver_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("loadEndsFirst");
+        QTest::addColumn<bool>("readEarly");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QSize>("natural");
+
+        for (const bool first : {false, true}) {
+            const char *when = first ? ", taken once its load has ended" : ", taken while it loads";
+            QTest::addRow("a movie%s", when) << "pattern_640x480.mp4" << first << true << true << QSize(640, 480);
+            QTest::addRow("rotated 90%s", when) << "rotated_90.mp4" << first << true << true << QSize(480, 640);
+            QTest::addRow("audio only%s", when) << "audio_only.m4a" << first << true << true << QSize(0, 0);
+            QTest::addRow("text named like a movie%s", when) << "notamovie.mp4" << first << true << false << QSize();
+            QTest::addRow("truncated header%s", when) << "truncated.mp4" << first << true << false << QSize();
+        }
+        QTest::newRow("empty file: not read early") << "empty.mp4" << false << false << false << QSize();
+        QTest::newRow("folder: not read early") << "folder.mp4" << false << false << false << QSize();
+        QTest::newRow("missing file: not read early") << "no_such_movie.mp4" << false << false << false << QSize();
+        QTest::newRow("named pipe: not read early") << "fifo" << false << false << false << QSize();
+    }
+
+    void earlyOpenIsTakenOver()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, loadEndsFirst);
+        QFETCH(bool, readEarly);
+        QFETCH(bool, opens);
+        QFETCH(QSize, natural);
+
+        QString path = mediaPath(file);
+        if (file == u"fifo") {
+            path = scratch_.filePath(QStringLiteral("early.fifo"));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+        Platform::EarlyOpen::start(path);
+        const auto early = Platform::EarlyOpen::waiting();
+        QCOMPARE(early != nullptr, readEarly);
+        if (file == u"fifo") {
+            QFile::remove(path);
+            return;
+        }
+        if (loadEndsFirst)
+            QTRY_VERIFY_WITH_TIMEOUT(early->loadEnded(), TestSupport::patienceMs);
+
+        const OpenResult result = openLikeTheWindow(path);
+        QVERIFY(!Platform::EarlyOpen::waiting());
+        QCOMPARE(result.started, opens || readEarly);
+        QCOMPARE(result.coreWasReading, readEarly);
+        QCOMPARE(result.movie != nullptr, opens);
+        if (!opens)
+            return;
+        QVERIFY(&result.movie->engine() == early.get());
+        QCOMPARE(QSize(result.movie->baseMovieWidth(), result.movie->baseMovieHeight()), natural);
+        QCOMPARE(result.movie->position(), 0.0);
+    }
+
+    // A player shown the core read early draws its picture and plays it, as any other.
+    void earlyOpenShowsItsPicture()
+    {
+        auto player = shownPlayer(480, 120);
+        QSignalSpy frames(player.get(), &MoviePlayer::frameShown);
+        const QString path = mediaPath(QStringLiteral("colorbars.mp4"));
+        Platform::EarlyOpen::start(path);
+        QVERIFY(Platform::EarlyOpen::waiting());
+        const OpenResult result = openLikeTheWindow(path, player.get());
+        QVERIFY(result.coreWasReading);
+        player->setMovie(result.movie);
+        QVERIFY(player->movie());
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 5, TestSupport::patienceMs);
+        const QImage picture = player->grab().toImage();
+        const QColor left = picture.pixelColor(2, picture.height() / 3);
+        QVERIFY2(left.red() > 120 && left.green() > 120 && left.blue() > 120, qPrintable(left.name()));
+    }
+
+    // An open of another file, or of the same name after the file was replaced, lets the early
+    // core go and reads the file it is given.
+    void earlyOpenOfAnotherFileIsLetGo_data()
+    {
+        QTest::addColumn<QString>("opened");
+
+        QTest::newRow("another file") << "other";
+        QTest::newRow("the same name, replaced since") << "replaced";
+    }
+
+    void earlyOpenOfAnotherFileIsLetGo()
+    {
+        QFETCH(QString, opened);
+
+        const QString early = scratch_.filePath(QStringLiteral("early.mp4"));
+        const QString other = scratch_.filePath(QStringLiteral("other.mp4"));
+        QFile::remove(early);
+        QFile::remove(other);
+        QVERIFY(QFile::copy(mediaPath(QStringLiteral("pattern_640x480.mp4")), early));
+        QVERIFY(QFile::copy(mediaPath(QStringLiteral("pattern_352x240.mp4")), other));
+        Platform::EarlyOpen::start(early);
+        QVERIFY(Platform::EarlyOpen::waiting());
+
+        QString path = other;
+        if (opened == u"replaced") {
+            QVERIFY(QFile::remove(early));
+            QVERIFY(QFile::rename(other, early));
+            path = early;
+        }
+        const OpenResult result = openLikeTheWindow(path);
+        QVERIFY(!Platform::EarlyOpen::waiting());
+        QVERIFY(!result.coreWasReading);
+        QVERIFY(result.movie);
+        QCOMPARE(QSize(result.movie->baseMovieWidth(), result.movie->baseMovieHeight()), QSize(352, 240));
     }
 
     void videoBackendIsSoftwareOffscreen()

@@ -3,6 +3,7 @@
 #include "dialogs/aboutwindow.h"
 #include "dialogs/preferenceswindow.h"
 #include "menu/menu.h"
+#include "platform/movie/earlyopen.h"
 #include "platform/movie/movie.h"
 #include "platform/process/appidentity.h"
 #include "platform/process/exception.h"
@@ -62,6 +63,8 @@ App::~App()
     delete PreferencesWindow::existingInstance();
     delete MainWindow::existingInstance();
     delete menuBar_;
+    // The movie read at launch, when its open never came (a quit before it).
+    Platform::EarlyOpen::discard();
 
     // The values of the run, as the process releases them at its end: the preference dictionary
     // and the file types; then the preference values as a launch finds them, the desktop's own

@@ -1,5 +1,6 @@
 #include "platform/movie/movie.h"
 
+#include "platform/movie/earlyopen.h"
 #include "platform/movie/movieengine.h"
 #include "platform/movie/movielog.h"
 #include "platform/process/filename.h"
@@ -34,13 +35,19 @@ std::unique_ptr<MovieOpening> Movie::open(const QString &path, Prepare prepare, 
         return nullptr;
     if (S_ISREG(status.st_mode) ? status.st_size == 0 : !S_ISFIFO(status.st_mode))
         return nullptr;
-    auto engine = std::make_shared<MovieEngine>();
+    // The file named at launch may be read already; its core comes with its output connected.
+    std::shared_ptr<MovieEngine> engine = EarlyOpen::take(info.absoluteFilePath());
+    const bool reading = engine != nullptr;
+    if (!engine)
+        engine = std::make_shared<MovieEngine>();
     if (!engine->isValid())
         return nullptr;
     if (prepare)
         prepare(engine);
+    // Whatever of the early open the surface did not take goes now.
+    EarlyOpen::discard();
     // An absolute path is always a local file to libmpv, never a protocol or an option.
-    if (!engine->load(info.absoluteFilePath()))
+    if (!reading && !engine->load(info.absoluteFilePath()))
         return nullptr;
     return std::unique_ptr<MovieOpening>(new MovieOpening(std::move(engine), std::move(done)));
 }
@@ -57,6 +64,11 @@ MovieOpening::MovieOpening(std::shared_ptr<MovieEngine> engine, Movie::Done done
         finish(false);
     });
     deadline_.start(Movie::openTimeout());
+    // A core read early may have finished before it was taken over.
+    if (engine_->loadEnded()) {
+        const bool loaded = engine_->isLoaded();
+        QMetaObject::invokeMethod(this, [this, loaded] { finish(loaded); }, Qt::QueuedConnection);
+    }
 }
 
 MovieOpening::~MovieOpening() = default;

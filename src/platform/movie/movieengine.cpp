@@ -179,6 +179,13 @@ void MovieEngine::configure()
         {Opt::osc, Val::no},
         {Opt::osdLevel, "0"},
         {Opt::loadScripts, Val::no},
+        // load-scripts leaves libmpv's built-in scripts on: the statistics page and the console,
+        // each a Lua state on a thread of its own (together 80 to 140 ms of CPU for every core
+        // made, most of it while the first picture is on its way), answer only keys libmpv never
+        // gets here; without a configuration file there are no conditional profiles to watch.
+        {Opt::loadStatsOverlay, Val::no},
+        {Opt::loadOsdConsole, Val::no},
+        {Opt::loadAutoProfiles, Val::no},
         {Opt::ytdl, Val::no},
         {Opt::resumePlayback, Val::no},
         {Opt::subAuto, Val::no},

@@ -56,6 +56,8 @@ public:
     // ready (or knows there is no video), false when the file is no movie Reelview plays.
     bool load(const QString &path);
     bool isLoaded() const { return loadState_ == LoadState::Loaded; }
+    // loadFinished has been emitted: the file loaded or proved no movie.
+    bool loadEnded() const { return loadState_ == LoadState::Loaded || loadState_ == LoadState::Failed; }
     // True once libmpv has given up playing this file backward; it then plays forward only.
     bool backwardUnavailable() const { return direction_.backwardUnavailable(); }
 

@@ -69,6 +69,9 @@ void MoviePlayer::prepareFor(const std::shared_ptr<MovieEngine> &engine)
 {
     if (d->movie)
         d->movie->engine().setPaused(true);
+    // Qt holds a hidden player's resize back: the surface takes the size the player has now
+    // (the layout's so far), and its renderer gets ready to draw at it.
+    placeChildren();
     showEngine(engine);
 }
 

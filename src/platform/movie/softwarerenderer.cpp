@@ -99,6 +99,17 @@ void SoftwareRenderer::setTarget(const QSize &size)
     target_ = size;
 }
 
+void SoftwareRenderer::setExpectedTarget(const QSize &size)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (expectedTarget_ == size)
+            return;
+        expectedTarget_ = size;
+    }
+    signalWork();
+}
+
 void SoftwareRenderer::redraw()
 {
     {
@@ -133,6 +144,7 @@ void SoftwareRenderer::run()
         bool update = false;
         bool redraw = false;
         QSize target;
+        QSize expectedTarget;
         std::shared_ptr<X11PictureWindow> output;
         {
             std::lock_guard lock(mutex_);
@@ -141,6 +153,7 @@ void SoftwareRenderer::run()
             update = std::exchange(updatePending_, false);
             redraw = std::exchange(redrawPending_, false);
             target = target_;
+            expectedTarget = expectedTarget_;
             output = output_;
         }
         const bool exposed = output && output->takeEvents();
@@ -156,6 +169,10 @@ void SoftwareRenderer::run()
             if (picture().isNull())
                 output->blank();
         }
+        // Nothing can be seen yet: the picture to draw into once something can (a shared memory
+        // segment of 8 MB at 1920 x 1080 takes tens of milliseconds to make and touch).
+        if (target.isEmpty() && !expectedTarget.isEmpty() && output)
+            prepareAhead(expectedTarget, output.get());
         if (!update && !redraw && !exposed) {
             waitForWork(output.get());
             continue;
@@ -212,10 +229,26 @@ void SoftwareRenderer::prepareDrawing(const QSize &target, X11PictureWindow *out
     if (drawing_.size() == target && drawing_.isDetached() && shared == (output != nullptr))
         return;
     drawing_ = QImage();
+    if (output && spare_.size() == target && output->ownsBuffer(spare_)) {
+        drawing_ = std::exchange(spare_, QImage());
+        return;
+    }
+    spare_ = QImage();
     if (output)
         drawing_ = output->buffer(target);
     if (drawing_.isNull())
         drawing_ = blackPicture(target);
+}
+
+// Render thread.
+void SoftwareRenderer::prepareAhead(const QSize &size, X11PictureWindow *output)
+{
+    prepareDrawing(size, output);
+    // The picture published last is the other one of the pair.
+    if (spare_.size() != size || !output->ownsBuffer(spare_)) {
+        const bool published = output->ownsBuffer(picture()) && picture().size() == size;
+        spare_ = published ? QImage() : output->buffer(size);
+    }
 }
 
 // Render thread.

@@ -39,6 +39,10 @@ public:
     // The size in pixels new pictures are drawn at; an empty size (nothing can be seen) takes
     // libmpv's pictures without drawing them, so playback keeps its pace.
     void setTarget(const QSize &size);
+    // The size pictures will be drawn at once they can be seen (the surface's while it is hidden),
+    // or empty. Meanwhile the render thread makes its picture of that size ready, in the picture
+    // window's memory, so the first picture shown needn't wait for it.
+    void setExpectedTarget(const QSize &size);
     // Draws the current picture again (a new size, shown again, a picture libmpv gave up on).
     void redraw();
     // The last picture finished (null before the first). A shallow copy: cheap, and safe to keep.
@@ -70,6 +74,9 @@ private:
     void waitForWork(const X11PictureWindow *output);
     // Render thread: a picture of target's size to draw into, nobody else's.
     void prepareDrawing(const QSize &target, X11PictureWindow *output);
+    // Render thread: the two pictures that playback at that size draws into in turn, made while
+    // nothing is drawn yet.
+    void prepareAhead(const QSize &size, X11PictureWindow *output);
     // Runs on libmpv's threads: only wakes the render thread.
     void wake();
     // Any thread: the render thread goes round its loop once more.
@@ -86,11 +93,14 @@ private:
     bool updatePending_ = false;
     bool redrawPending_ = false;
     QSize target_;
+    QSize expectedTarget_;
     QImage published_;
     std::shared_ptr<X11PictureWindow> output_;
 
     // The render thread's own.
     QImage drawing_;
+    // The second picture made ahead, until a picture of its size is wanted.
+    QImage spare_;
     bool warmedUp_ = false;
 
     std::atomic<bool> notifying_ = true;

@@ -37,11 +37,17 @@ bool isSoftwareRasteriser(const QString &renderer)
     return false;
 }
 
+// Platforms that show nothing on a screen: software, without asking any GL driver.
+bool isScreenless()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
 VideoSurface::Backend detectBackend()
 {
     using Backend = VideoSurface::Backend;
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+    if (isScreenless())
         return Backend::Software;
     QOpenGLContext context;
     if (!context.create())
@@ -195,6 +201,13 @@ VideoSurface::Backend VideoSurface::backend()
         qCInfo(lcMovie) << "video back-end:" << backendName(*chosenBackend());
     }
     return *chosenBackend();
+}
+
+std::optional<VideoSurface::Backend> VideoSurface::decidedBackend()
+{
+    if (!chosenBackend() && (checkAnswer >= 0 ? answerWaiting() : isScreenless()))
+        backend();
+    return chosenBackend();
 }
 
 void VideoSurface::setBackend(Backend backend) { chosenBackend() = backend; }

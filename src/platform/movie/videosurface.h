@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -25,6 +26,8 @@ public:
     static void startBackendCheck(int argc, char **argv);
     // Decided on first use (by the child's answer when one was started) and kept for the run.
     static Backend backend();
+    // The back-end when it is decided, or can be without waiting for the check; nothing otherwise.
+    static std::optional<Backend> decidedBackend();
     // Chooses the back-end instead; only before the first surface is made (tests force the
     // OpenGL path where Mesa's software GL is all there is).
     static void setBackend(Backend backend);

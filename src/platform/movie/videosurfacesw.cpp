@@ -1,5 +1,6 @@
 #include "platform/movie/videosurfacesw.h"
 
+#include "platform/movie/earlyopen.h"
 #include "platform/movie/movielog.h"
 #include "platform/movie/softwarerenderer.h"
 #include "platform/movie/x11picturewindow.h"
@@ -64,7 +65,10 @@ void VideoSurfaceSw::setEngine(std::shared_ptr<MovieEngine> engine)
 {
     renderer_.reset();
     if (engine) {
-        renderer_ = SoftwareRenderer::create(std::move(engine));
+        // The renderer made with the core when it was read at launch, else a new one.
+        renderer_ = EarlyOpen::takeRenderer(*engine);
+        if (!renderer_)
+            renderer_ = SoftwareRenderer::create(std::move(engine));
         if (renderer_) {
             connect(renderer_.get(), &SoftwareRenderer::pictureReady, this, &VideoSurfaceSw::onPictureReady);
             connect(renderer_.get(), &SoftwareRenderer::outputFailed, this, &VideoSurfaceSw::onOutputFailed);
@@ -87,7 +91,10 @@ void VideoSurfaceSw::retarget()
     if (!renderer_)
         return;
     const bool canShow = isVisible() && !size().isEmpty();
-    renderer_->setTarget(canShow ? renderSize(size() * devicePixelRatio()) : QSize());
+    const QSize pixels = size().isEmpty() ? QSize() : renderSize(size() * devicePixelRatio());
+    renderer_->setTarget(canShow ? pixels : QSize());
+    // Hidden while its movie opens: shown at this size, unless the layout changes it.
+    renderer_->setExpectedTarget(pixels);
     if (canShow)
         renderer_->redraw();
 }
@@ -213,7 +220,7 @@ void VideoSurfaceSw::ensureOutput()
             renderer_->setOutput(nullptr);
         output_.reset();
     }
-    if (!output_ && !outputUnavailable_ && renderer_ && parentWindow && isVisible()) {
+    if (!output_ && !outputUnavailable_ && renderer_ && parentWindow) {
         output_ = X11PictureWindow::create(uint32_t(parentWindow));
         outputUnavailable_ = !output_;
         if (output_) {
